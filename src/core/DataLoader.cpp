@@ -1,0 +1,51 @@
+#include "core/DataLoader.h"
+
+#include "core/DataFolder.h"
+#include "core/PageReading.h"
+#include "core/TextFiles.h"
+
+namespace zelk {
+
+QByteArray workingCopyBytes(const QByteArray& data) {
+    return linesWithCrLf(data) + crLf();
+}
+
+LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& name, StudyWindowSteps& window) {
+    LoadOutcome outcome;
+    table.setPageCount(0);
+    window.showPageIndicator();
+
+    const QString path = dataPath(folder, name);
+    const FileBytes file = readFileBytes(path);
+    if (!file.ok()) {
+        outcome.failedStep = LoadStep::OpenDataFile;
+        outcome.path = path;
+        outcome.reason = file.error;
+        return outcome;
+    }
+    window.showFileName(name);
+
+    TextCursor cursor(file.bytes);
+    readPages(cursor, table);
+
+    table.setCurrentPage(1);
+    window.showPage();
+    window.showPageIndicator();
+    window.showFilePath(path);
+    window.showFileName(name);
+
+    const QByteArray buffer = linesWithCrLf(file.bytes);
+    window.showBuffer(buffer);
+
+    const QString workingCopy = dataPath(folder, workingCopyName());
+    const Result written = writeFileBytes(workingCopy, buffer + crLf());
+    if (!written) {
+        outcome.failedStep = LoadStep::WriteWorkingCopy;
+        outcome.path = workingCopy;
+        outcome.reason = written.message();
+    }
+    window.turnAllToQuestion();
+    return outcome;
+}
+
+} // namespace zelk

@@ -1,0 +1,166 @@
+#include "core/Shuffle.h"
+
+#include "core/DataFolder.h"
+#include "core/PageReading.h"
+#include "core/TextCursor.h"
+#include "core/TextFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace zelk {
+
+namespace {
+
+constexpr int HeaderLines = 3;
+constexpr int FirstQuestionLine = 4;
+constexpr int LastQuestionLine = 13;
+
+// Opens the data file afresh and gives its lines 1..count as the line reading yields them;
+// fewer lines when the file ends first. Reads only as far as needed and closes the file.
+struct LinesRead {
+    QList<QByteArray> lines;
+    QString error;
+};
+
+LinesRead readFirstLines(const QString& path, int count) {
+    LinesRead result;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("%1: %2").arg(
+            path, QFileInfo(path).isDir() ? QStringLiteral("is a folder") : file.errorString());
+        return result;
+    }
+    QByteArray data;
+    // Enough bytes for `count` lines: stop reading once `count` CRs are in and the byte after
+    // the last one (a possible LF) has been seen.
+    while (!file.atEnd()) {
+        data.append(file.read(64 * 1024));
+        if (file.error() != QFileDevice::NoError) {
+            result.error = file.errorString();
+            return result;
+        }
+        if (data.count('\r') > count)
+            break;
+    }
+    TextCursor cursor(data);
+    while (result.lines.size() < count) {
+        std::optional<QByteArray> line = cursor.readLine();
+        if (!line)
+            break;
+        result.lines.append(std::move(*line));
+    }
+    return result;
+}
+
+ShuffleOutcome failed(ShuffleOutcome outcome, QString why) {
+    outcome.ok = false;
+    outcome.failure = std::move(why);
+    return outcome;
+}
+
+} // namespace
+
+int drawLineNumber(RandomSource& random, const int* drawnBefore, int count) {
+    for (;;) {
+        const int candidate = static_cast<int>(100.0 * random.next());
+        if (std::find(drawnBefore, drawnBefore + count, candidate) != drawnBefore + count)
+            continue;
+        if (candidate < FirstQuestionLine || candidate > LastQuestionLine)
+            continue;
+        return candidate;
+    }
+}
+
+ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
+                                    ShuffleBoxes& boxes) {
+    ShuffleOutcome outcome;
+    const QString scratch = dataPath(folder, scratchFileName());
+    const QString workingCopy = dataPath(folder, workingCopyName());
+    const QString dataFile = dataPath(folder, selectedName);
+
+    if (fileExists(scratch) && !QFile::remove(scratch))
+        return failed(outcome, QStringLiteral("step 1: cannot delete kpri.da0"));
+    if (!QFile::remove(workingCopy))
+        return failed(outcome, QStringLiteral("step 2: cannot delete kpri.da1"));
+
+    // The lines read by a pick, with the file-name box written first as every opening does.
+    auto readLine = [&](int lineNumber, QByteArray& line) -> QString {
+        boxes.showFileName(selectedName);
+        LinesRead read = readFirstLines(dataFile, lineNumber);
+        if (!read.error.isEmpty())
+            return read.error;
+        if (read.lines.size() < lineNumber)
+            return QStringLiteral("the data file ends before line %1").arg(lineNumber);
+        line = std::move(read.lines.last());
+        return {};
+    };
+
+    QByteArray buffer;
+    {
+        boxes.showFileName(selectedName);
+        LinesRead header = readFirstLines(dataFile, HeaderLines);
+        if (!header.error.isEmpty())
+            return failed(outcome, QStringLiteral("step 3: ") + header.error);
+        if (header.lines.size() < HeaderLines)
+            return failed(outcome, QStringLiteral("step 3: the data file ends in its header"));
+        for (const QByteArray& line : header.lines)
+            buffer += line + crLf();
+        boxes.showBuffer(buffer);
+    }
+
+    auto pick = [&](int lineNumber) -> QString {
+        QByteArray line;
+        if (QString error = readLine(lineNumber, line); !error.isEmpty())
+            return error;
+        boxes.showBuffer(line);
+        const Result appended = appendFileBytes(scratch, line + crLf());
+        return appended ? QString() : QStringLiteral("cannot append to kpri.da0: ") + appended.message();
+    };
+
+    for (int k = 0; k < 10; ++k) {
+        random.reseed();
+        outcome.drawn[k] = drawLineNumber(random, outcome.drawn.data(), k);
+        if (QString error = pick(outcome.drawn[k]); !error.isEmpty())
+            return failed(outcome, QStringLiteral("step 4: ") + error);
+    }
+    for (int k = 0; k < 10; ++k) {
+        if (QString error = pick(outcome.drawn[k] + 10); !error.isEmpty())
+            return failed(outcome, QStringLiteral("step 5: ") + error);
+    }
+
+    const FileBytes picked = readFileBytes(scratch);
+    if (!picked.ok())
+        return failed(outcome, QStringLiteral("step 6: ") + picked.error);
+    buffer += linesWithCrLf(picked.bytes);
+    boxes.showBuffer(buffer);
+
+    if (const Result written = writeFileBytes(scratch, buffer + crLf()); !written)
+        return failed(outcome, QStringLiteral("step 7: ") + written.message());
+    if (!QFile::rename(scratch, workingCopy))
+        return failed(outcome, QStringLiteral("step 8: cannot rename kpri.da0 to kpri.da1"));
+    outcome.result = buffer;
+    return outcome;
+}
+
+ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
+                              StudyWindowSteps& window) {
+    ShuffleOutcome outcome;
+    table.setPageCount(0);
+    const QString workingCopy = dataPath(folder, workingCopyName());
+    const FileBytes result = readFileBytes(workingCopy);
+    if (!result.ok())
+        return failed(outcome, QStringLiteral("step 10.2: ") + result.error);
+    window.showFileName(shuffledFileName());
+    TextCursor cursor(result.bytes);
+    readPages(cursor, table);
+    table.setCurrentPage(1);
+    window.showPage();
+    window.showPageIndicator();
+    // A failed rewrite leaves kpri.da1 as the rename made it, with the same text.
+    (void)writeFileBytes(workingCopy, buffer + crLf());
+    return outcome;
+}
+
+} // namespace zelk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/DataLoader.h"
+#include "core/PageTable.h"
+#include "core/RandomSource.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace zelk {
+
+// What a window shows while the shuffle works: the file-name box and the buffer box.
+class ShuffleBoxes {
+public:
+    virtual ~ShuffleBoxes() = default;
+    virtual void showFileName(const QString& name) = 0;
+    virtual void showBuffer(const QByteArray& text) = 0;
+};
+
+struct ShuffleOutcome {
+    bool ok = true;
+    QString failure;             // which step failed and why, for a reader of the code and the tests
+    std::array<int, 10> drawn{}; // r1..r10, the data-file line of each position's question
+    QByteArray result;           // the 23 lines, each + CR LF, as they stand in the buffer box
+};
+
+// The file steps of the shuffle, in their order: remove an old kpri.da0, delete kpri.da1, read the
+// header and the twenty picked lines from the selected data file (opened afresh for each), build
+// the result in kpri.da0 and rename it to kpri.da1. Every file is closed before the next is opened.
+ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
+                                    ShuffleBoxes& boxes);
+
+// A study window's reload after the rename: page count 0, kpri.da1 read by the page reading,
+// "並べ替え済み" as the file name, page 1 shown, indicator updated, kpri.da1 rewritten from the
+// buffer. Fails only when kpri.da1 cannot be opened; the cards' faces are left alone.
+ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
+                              StudyWindowSteps& window);
+
+// The draw for one position: candidates int(100 × u), taken until one is 4..13 and not drawn
+// before. The caller re-seeds once per position, never per retry.
+int drawLineNumber(RandomSource& random, const int* drawnBefore, int count);
+
+inline QString shuffledFileName() {
+    return QStringLiteral("並べ替え済み");
+}
+
+} // namespace zelk

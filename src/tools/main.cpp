@@ -1,0 +1,52 @@
+#include "tools/Commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+const char* const Usage = "使い方: zelkora-cards <コマンド> [オプション] ...\n"
+                          "\n"
+                          "コマンド:\n"
+                          "  check FILE...          データファイルがどのように読まれるかを調べます\n"
+                          "  dump --json FILE       読み込んだページ表を JSON で出力します\n"
+                          "  sheet FILE -o OUT.pdf  印刷シートを PDF に書き出します\n"
+                          "\n"
+                          "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zelkora-cards"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    QTextStream out(stdout);
+    if (arguments.size() < 2) {
+        QTextStream(stderr) << QString::fromUtf8(Usage);
+        return 2;
+    }
+    const QString command = arguments.at(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << QString::fromUtf8(Usage);
+        return 0;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        return 0;
+    }
+    // The subcommand parses the rest, with "zelkora-cards <command>" as its program name.
+    QStringList rest = arguments.mid(2);
+    rest.prepend(arguments.at(0) + QLatin1Char(' ') + command);
+    if (command == QLatin1String("check"))
+        return runCheck(rest);
+    if (command == QLatin1String("dump"))
+        return runDump(rest);
+    if (command == QLatin1String("sheet"))
+        return runSheet(rest);
+    QTextStream(stderr) << QStringLiteral("不明なコマンドです: %1\n\n").arg(command)
+                        << QString::fromUtf8(Usage);
+    return 2;
+}
