@@ -1,0 +1,33 @@
+#include "print/PrinterSheet.h"
+
+#include "print/PrintSheet.h"
+#include "print/PrinterSurface.h"
+
+#include <QFont>
+#include <QPrinter>
+
+namespace zelk {
+
+void installSheetFontSubstitution() {
+    QFont::insertSubstitution(sheet::fontFamily(), QStringLiteral("IPAMincho"));
+}
+
+bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& horizontalText,
+                  const QString& verticalText) {
+    if (printer.docName().isEmpty())
+        printer.setDocName(QStringLiteral("zelk"));
+    PrinterSurface surface(printer);
+    return printsheet(surface, texts, horizontalText, verticalText, printer.copyCount());
+}
+
+void setUpPdfPrinter(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::JisB5));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(
+        QMarginsF(sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset),
+        QPageLayout::Millimeter);
+}
+
+} // namespace zelk

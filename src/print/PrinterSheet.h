@@ -1,0 +1,24 @@
+#pragma once
+
+#include "print/SheetTexts.h"
+
+#include <QString>
+
+class QPrinter;
+
+namespace zelk {
+
+// Makes the installed face stand in for the sheet's font name. The program does this at
+// start-up; a tool that prints without the windows calls it itself.
+void installSheetFontSubstitution();
+
+// Prints the sheet on a printer that is already chosen (by the print dialog, or as a PDF file),
+// in the printer's copy count. Returns false, quietly, when the print failed or was not made.
+bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& horizontalText,
+                  const QString& verticalText);
+
+// Makes the printer write a PDF file of one JIS B5 page whose printable area starts 2.5 mm
+// inside the paper, so that every mark of an unadjusted sheet lands at its sheet position.
+void setUpPdfPrinter(QPrinter& printer, const QString& path);
+
+} // namespace zelk
