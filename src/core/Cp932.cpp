@@ -5,9 +5,57 @@
 
 namespace zelk {
 
-QString Cp932::decode(QByteArrayView bytes) {
+namespace {
+
+bool isLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+bool isTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xfc && b != 0x7f;
+}
+bool isSingleByte(unsigned char b) {
+    return b <= 0x7f || (b >= 0xa1 && b <= 0xdf);
+}
+
+QString decodeRun(QByteArrayView bytes) {
     QStringDecoder decoder("CP932", QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+} // namespace
+
+QString Cp932::decode(QByteArrayView bytes) {
+    {
+        QStringDecoder decoder("CP932", QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    // The codec marks a bad byte with U+001A, which shows as nothing, and drops a lead byte at
+    // the very end. Cut the bytes into characters ourselves and put U+FFFD where a byte begins
+    // no character; the runs between go through the codec as they are.
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (isLeadByte(b) && i + 1 < size && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        if (isSingleByte(b)) {
+            ++i;
+            continue;
+        }
+        text += decodeRun(bytes.sliced(runStart, i - runStart));
+        text += QChar::ReplacementCharacter;
+        ++i;
+        runStart = i;
+    }
+    text += decodeRun(bytes.sliced(runStart, size - runStart));
+    return text;
 }
 
 bool Cp932::isValid(QByteArrayView bytes) {

@@ -1,0 +1,143 @@
+#include "support/CoreTestSupport.h"
+
+#include <QStringEncoder>
+#include <QUuid>
+#include <QtGlobal>
+
+namespace zelk::test {
+
+QByteArray sjis(const QString& text) {
+    QStringEncoder encoder("CP932", QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (!encoder.isValid() || encoder.hasError())
+        qFatal("test text cannot be written in code page 932: %s", qPrintable(text));
+    return bytes;
+}
+
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines)
+        out += sjis(line) + "\r\n";
+    return out;
+}
+
+QStringList pageTexts(const QString& tag) {
+    QStringList lines{tag + QStringLiteral("題名"), tag + QStringLiteral("副題"),
+                      tag + QStringLiteral("設問")};
+    for (int k = 1; k <= 10; ++k)
+        lines << tag + QStringLiteral("問%1").arg(k);
+    for (int k = 1; k <= 10; ++k)
+        lines << tag + QStringLiteral("答%1").arg(k);
+    return lines;
+}
+
+QByteArray oldText(int page, int field) {
+    return QByteArray("old ") + QByteArray::number(page) + '.' + QByteArray::number(field);
+}
+
+void fillWithOldText(PageTable& table) {
+    for (int p = 1; p <= PageTable::PageCapacity; ++p)
+        for (int f = 1; f <= CardPage::FieldCount; ++f)
+            table.page(p).setField(f, oldText(p, f));
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("test cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("test cannot write %s", qPrintable(path));
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+bool canCreateFileIn(const QString& folder) {
+    const QString probe = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    QFile::remove(probe);
+    return true;
+}
+
+int openDescriptorCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+void RecordingWindow::showPageIndicator() {
+    indicator = m_table.indicatorText();
+    steps << QStringLiteral("indicator ") + indicator;
+}
+
+void RecordingWindow::showFileName(const QString& name) {
+    fileName = name;
+    steps << QStringLiteral("name ") + name;
+}
+
+void RecordingWindow::showPage() {
+    for (int f = 1; f <= CardPage::FieldCount; ++f)
+        boxes.at(f - 1) = m_table.currentPageData().field(f);
+    steps << QStringLiteral("page");
+}
+
+void RecordingWindow::showFilePath(const QString& filePath) {
+    path = filePath;
+    steps << QStringLiteral("path ") + filePath;
+}
+
+void RecordingWindow::showBuffer(const QByteArray& text) {
+    buffer = text;
+    steps << QStringLiteral("buffer");
+}
+
+void RecordingWindow::turnAllToQuestion() {
+    allQuestions = true;
+    steps << QStringLiteral("question");
+}
+
+void RecordingBoxes::showFileName(const QString& name) {
+    fileName = name;
+    steps << QStringLiteral("name ") + name;
+}
+
+void RecordingBoxes::showBuffer(const QByteArray& text) {
+    buffer = text;
+    bufferTouched = true;
+    steps << QStringLiteral("buffer");
+}
+
+void ScriptedRandom::reseed() {
+    ++reseeds;
+    log += QLatin1Char('R');
+}
+
+double ScriptedRandom::next() {
+    ++draws;
+    log += QLatin1Char('N');
+    if (m_next < m_script.size())
+        return m_script[m_next++];
+    ranOut = true;
+    const int candidate = 4 + m_fallback;
+    m_fallback = (m_fallback + 1) % 10;
+    return forCandidate(candidate);
+}
+
+std::vector<double> ScriptedRandom::forPermutation(const std::array<int, 10>& lines) {
+    std::vector<double> script;
+    for (int line : lines)
+        script.push_back(forCandidate(line));
+    return script;
+}
+
+} // namespace zelk::test

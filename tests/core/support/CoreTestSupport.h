@@ -1,0 +1,112 @@
+#pragma once
+
+// Helpers shared by the card-data tests: data files made from Japanese text, a window that records
+// what the loader asks of it, a random source that plays back chosen numbers, and file checks.
+
+#include "core/Cp932.h"
+#include "core/DataLoader.h"
+#include "core/PageTable.h"
+#include "core/RandomSource.h"
+#include "core/Shuffle.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace zelk::test {
+
+// Code-page-932 bytes of a text written in the test; the text must be representable.
+QByteArray sjis(const QString& text);
+// Each line encoded and followed by CR LF.
+QByteArray crlfLines(const QStringList& lines);
+// The 23 lines of a page whose texts carry a tag, "<tag>題名", "<tag>問1" ... "<tag>答10".
+QStringList pageTexts(const QString& tag);
+// Fills every field of every page with "old p.f" so that a test sees which fields a load left.
+void fillWithOldText(PageTable& table);
+QByteArray oldText(int page, int field);
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+// Names of the entries of a folder, sorted.
+QStringList entries(const QString& folder);
+// True when a new file can be created in the folder (false for a read-only folder unless root).
+bool canCreateFileIn(const QString& folder);
+// How many file descriptors this process holds open.
+int openDescriptorCount();
+
+// A study window that records the loader's calls in order, with its boxes as getdata fills them.
+class RecordingWindow final : public StudyWindowSteps {
+public:
+    explicit RecordingWindow(const PageTable& table) : m_table(table) {}
+
+    void showPageIndicator() override;
+    void showFileName(const QString& name) override;
+    void showPage() override;
+    void showFilePath(const QString& path) override;
+    void showBuffer(const QByteArray& text) override;
+    void turnAllToQuestion() override;
+
+    QStringList steps;                                  // "indicator 1/0", "name a.dat", "page", ...
+    std::array<QByteArray, CardPage::FieldCount> boxes; // Text1..Text23 as field numbers 1..23
+    QByteArray buffer;                                  // Textlist
+    QString indicator = PageTable::newIndicatorText();  // lblrec
+    QString fileName;                                   // Textname
+    QString path;                                       // status-bar panel 1
+    bool allQuestions = false;
+
+private:
+    const PageTable& m_table;
+};
+
+// A window that does nothing: for loads whose window steps do not matter.
+class SilentWindow final : public StudyWindowSteps {
+public:
+    void showPageIndicator() override {}
+    void showFileName(const QString&) override {}
+    void showPage() override {}
+    void showBuffer(const QByteArray&) override {}
+    void turnAllToQuestion() override {}
+};
+
+class RecordingBoxes final : public ShuffleBoxes {
+public:
+    void showFileName(const QString& name) override;
+    void showBuffer(const QByteArray& text) override;
+
+    QStringList steps; // "name a.dat", "buffer"
+    QString fileName;
+    QByteArray buffer;
+    bool bufferTouched = false;
+};
+
+// Plays back chosen numbers in [0, 1) and logs every call: "R" for a reseed, "N" for a number.
+// When the script runs out it goes on with 0.04, 0.05, ... 0.13 in turn (so a draw still ends)
+// and says so in `ranOut`.
+class ScriptedRandom final : public RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<double> script = {}) : m_script(std::move(script)) {}
+    void reseed() override;
+    double next() override;
+
+    // The numbers that make the draws give r1..r10 at once, one per position.
+    static std::vector<double> forPermutation(const std::array<int, 10>& lines);
+    // Numbers whose candidate, int(100 u), is the given whole number.
+    static double forCandidate(int candidate) { return (candidate + 0.5) / 100.0; }
+
+    QString log;
+    int reseeds = 0;
+    int draws = 0;
+    bool ranOut = false;
+
+private:
+    std::vector<double> m_script;
+    std::size_t m_next = 0;
+    int m_fallback = 0;
+};
+
+} // namespace zelk::test
