@@ -1,12 +1,23 @@
 #include "windows/Fonts.h"
+#include "windows/HelpLauncher.h"
+#include "windows/StudyTables.h"
+#include "windows/WindowSwitcher.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelkora"));
+    QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("zelkora"));
+    // Windows close and open one another; the program ends by its own rule, not Qt's.
+    QApplication::setQuitOnLastWindowClosed(false);
     zelk::installFontSubstitutions();
-    QLabel placeholder(QStringLiteral("Zelkora"));
-    placeholder.show();
+    zelk::HelpLauncher::rememberStartFolder();
+
+    zelk::StudyTables tables;
+    zelk::WindowSwitcher switcher(tables);
+    QObject::connect(&switcher, &zelk::WindowSwitcher::programEnded, &app, &QCoreApplication::exit);
+    switcher.start();
     return app.exec();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zelk {
+
+class DriveList;
+class FolderList;
+class FileList;
+
+// A window's drive, folder and file lists, wired to one another: a chosen volume moves the
+// folder list, a new folder refills the file list. They start at the process's current folder.
+struct DataLists {
+    DriveList* drive = nullptr;
+    FolderList* folder = nullptr;
+    FileList* files = nullptr;
+
+    static DataLists create(QWidget* parent);
+    // The folder the learner's data files are read from.
+    QString dataFolder() const;
+};
+
+} // namespace zelk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace zelk {
+
+// The data files of a folder: names matching "*.dat;*.txt" (any case), sorted by name, read
+// afresh whenever a folder is set. A click on a name, or a keyboard move of the selection,
+// reports the name.
+class FileList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    static QString pattern() { return QStringLiteral("*.dat;*.txt"); }
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder);
+    // The selected name, or the empty text when none is selected.
+    QString selectedName() const;
+    void refresh();
+
+signals:
+    void fileClicked(const QString& name);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_folder;
+    bool m_mouseDown = false;
+};
+
+} // namespace zelk

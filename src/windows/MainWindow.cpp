@@ -1,0 +1,424 @@
+#include "windows/MainWindow.h"
+
+#include "core/PageTable.h"
+#include "windows/CardSlot.h"
+#include "windows/DrawnShapes.h"
+#include "windows/DriveList.h"
+#include "windows/FileList.h"
+#include "windows/FolderList.h"
+#include "windows/MessagePort.h"
+#include "windows/StudyCards.h"
+#include "windows/TabPanel.h"
+#include "windows/TextBox.h"
+#include "windows/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace zelk {
+
+namespace {
+
+// The client area holds every control at its place; the window adds its menu and status bars.
+constexpr int ClientWidth = 11655;
+constexpr int ClientHeight = 7260;
+
+QToolButton* pictureButton(const QString& name, const QString& caption, const QString& tip,
+                           const QString& icon) {
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(tip);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return button;
+}
+
+QPushButton* pushButton(const QString& name, const QString& caption, const QString& tip) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    return button;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(PageTable& table, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_table(table) {
+    setObjectName(QStringLiteral("zelkmain"));
+    setWindowTitle(QStringLiteral("Zelkora"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zelkora.svg")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("zelkWindow", true);
+
+    auto* client = new DrawnShapes;
+    client->setObjectName(QStringLiteral("client"));
+    client->resize(twipsSize(ClientWidth, ClientHeight));
+    setCentralWidget(client);
+
+    buildMenus();
+    buildCards(client);
+    buildRightColumn(client);
+    buildSidePanel(client);
+    buildToolbar(client);
+    buildStatusBar();
+
+    Textlist = new QPlainTextEdit(client);
+    Textlist->setObjectName(QStringLiteral("Textlist"));
+    Textlist->setGeometry(twipsRect(6360, 1680, 2175, 3495));
+    Textlist->setHidden(true);
+
+    lblrec = new QLabel(client);
+    lblrec->setObjectName(QStringLiteral("lblrec"));
+    lblrec->setGeometry(twipsRect(8520, 360, 795, 195));
+    lblrec->setAlignment(Qt::AlignCenter);
+    lblrec->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
+    lblrec->setHidden(true);
+
+    StudyCards::Widgets widgets;
+    widgets.header = m_header;
+    widgets.cards = m_cards;
+    widgets.fileName = Textname;
+    widgets.buffer = Textlist;
+    widgets.indicator = lblrec;
+    widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
+                              findChild<FolderList*>(QStringLiteral("Dir1")),
+                              findChild<FileList*>(QStringLiteral("File1"))};
+    m_study = new StudyCards(table, widgets, this);
+    m_study->filePathShown = [this](const QString& path) { m_panels[0]->setText(path); };
+    m_study->shuffleFailed = [this] { m_panels[0]->setText(StudyCards::noFileText()); };
+
+    // The opening steps, in their order.
+    m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + [] {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        return name.isEmpty() ? QStringLiteral("（なし）") : name;
+    }());
+    m_study->open();
+    m_helpFileName = QStringLiteral("zelk.chm");
+
+    resize(twips(ClientWidth), twips(ClientHeight) + menuBar()->sizeHint().height() + statusBar()->height());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    // The toolbar spans the window's width; every other control keeps its place and size.
+    Toolbar1->resize(std::max(centralWidget()->width(), twips(ClientWidth)), Toolbar1->height());
+    QMainWindow::resizeEvent(event);
+}
+
+void MainWindow::buildMenus() {
+    auto addEntry = [this](QMenu* menu, const QString& name, const QString& text, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    auto addSeparator = [](QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("fairume"));
+    addEntry(file, QStringLiteral("cardme"), QStringLiteral("１カードモード(&O)"),
+             &MainWindow::oneCardRequested);
+    addEntry(file, QStringLiteral("narabeme"), QStringLiteral("並べ替え(&K)"), &MainWindow::shuffle);
+    addEntry(file, QStringLiteral("insatsume"), QStringLiteral("印刷(&P)"), &MainWindow::print);
+    addSeparator(file, QStringLiteral("sen3"));
+    addEntry(file, QStringLiteral("endme"), QStringLiteral("終了(&X)"), &MainWindow::confirmExit);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("henme"));
+    addEntry(edit, QStringLiteral("henshume"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"), &MainWindow::editorRequested);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName(QStringLiteral("helpme"));
+    addEntry(help, QStringLiteral("helpme1"), QStringLiteral("ﾍﾙﾌﾟ(&H)"), &MainWindow::helpRequested);
+    addSeparator(help, QStringLiteral("sen1"));
+    addEntry(help, QStringLiteral("verme"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &MainWindow::aboutRequested);
+}
+
+void MainWindow::buildToolbar(QWidget* client) {
+    Toolbar1 = new QToolBar(client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setGeometry(0, 0, twips(ClientWidth), twips(360));
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+
+    struct ButtonSpec {
+        const char16_t* tip;
+        const char* icon;
+    };
+    const ButtonSpec buttons[] = {{u"[ﾌｧｲﾙ]-[並べ替え]", ":/icons/toolbar-shuffle.svg"},
+                                  {u"[編集]-[ﾃﾞｰﾀ編集]", ":/icons/toolbar-edit.svg"},
+                                  {nullptr, nullptr},
+                                  {u"[ﾌｧｲﾙ]-[終了]", ":/icons/toolbar-exit.svg"},
+                                  {nullptr, nullptr},
+                                  {u"[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]", ":/icons/toolbar-help.svg"}};
+    int index = 1;
+    for (const ButtonSpec& spec : buttons) {
+        QAction* action = spec.tip ? Toolbar1->addAction(QIcon(QString::fromLatin1(spec.icon)), QString())
+                                   : Toolbar1->addSeparator();
+        if (spec.tip)
+            action->setToolTip(QString::fromUtf16(spec.tip));
+        action->setData(index);
+        action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        ++index;
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { toolbarButtonClicked(action->data().toInt()); });
+
+    Command5 = pushButton(QStringLiteral("Command5"), QStringLiteral("1 Card"), QString());
+    Command5->setParent(Toolbar1);
+    Command5->setGeometry(twipsRect(1680, 0, 975, 345));
+    connect(Command5, &QPushButton::clicked, this, &MainWindow::oneCardRequested);
+
+    // The title, subtitle and prompt boxes stand in the toolbar's band, over it.
+    const QRect places[] = {twipsRect(3000, 50, 2295, 270), twipsRect(5280, 50, 2295, 270),
+                            twipsRect(7560, 50, 3975, 270)};
+    const int limits[] = {14, 14, 23};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new TextBox(client);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setGeometry(places[i]);
+        box->setReadOnly(true);
+        box->setBorder(true);
+        box->setAlignment(Qt::AlignHCenter);
+        box->setColors(Qt::black, Qt::white);
+        box->hideScrollBars();
+        box->setInputLimit(limits[i]);
+        box->document()->setDocumentMargin(1);
+        box->raise();
+        m_header[static_cast<size_t>(i)] = box;
+    }
+}
+
+void MainWindow::buildCards(QWidget* client) {
+    const CardGeometry geometry = CardGeometry::mainWindow();
+    for (int card = 1; card <= 10; ++card) {
+        auto* slot = new CardSlot(card, geometry, client);
+        // Card 6 lives in SSTab7 and card 7 in SSTab6.
+        const int panel = card == 6 ? 7 : card == 7 ? 6 : card;
+        slot->setObjectName(QStringLiteral("SSTab%1").arg(panel));
+        const int x = card <= 5 ? 240 : 4440;
+        const int y = 600 + 1320 * ((card - 1) % 5);
+        slot->move(twipsPoint(x, y));
+        m_cards[static_cast<size_t>(card - 1)] = slot;
+    }
+}
+
+void MainWindow::buildRightColumn(QWidget* client) {
+    auto* shapes = static_cast<DrawnShapes*>(client);
+    shapes->addOutline(twipsRect(8760, 480, 2775, 6735), Qt::white);
+    shapes->addLine(QLine(twipsPoint(8760, 480), twipsPoint(11520, 480)), QColor(128, 128, 128));
+    shapes->addLine(QLine(twipsPoint(8760, 480), twipsPoint(8760, 7200)), QColor(128, 128, 128));
+
+    const DataLists lists = DataLists::create(client);
+    lists.drive->setGeometry(twipsRect(8880, 600, 2535, 300));
+    lists.drive->setToolTip(QStringLiteral("データのあるドライブを選択して下さい。"));
+    lists.folder->setGeometry(twipsRect(8880, 960, 2535, 1350));
+    lists.folder->setToolTip(QStringLiteral("データのあるフォルダを選択して、ダブルクリックして下さい。"));
+    lists.files->setGeometry(twipsRect(8880, 2390, 2535, 1710));
+    lists.files->setToolTip(QStringLiteral("データを選択して下さい。"));
+
+    Textname = new QLineEdit(client);
+    Textname->setObjectName(QStringLiteral("Textname"));
+    Textname->setGeometry(twipsRect(8880, 4110, 2535, 270));
+    Textname->setReadOnly(true);
+    Textname->setAlignment(Qt::AlignCenter);
+    Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
+    Textname->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = Textname->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    Textname->setPalette(palette);
+}
+
+void MainWindow::buildSidePanel(QWidget* client) {
+    SSTab11 = new TabPanel(QTabBar::RoundedNorth, twips(330), client);
+    SSTab11->setObjectName(QStringLiteral("SSTab11"));
+    SSTab11->setGeometry(twipsRect(8880, 4440, 2565, 2655));
+    const int study = SSTab11->addTab(QStringLiteral("学習"));
+    const int edit = SSTab11->addTab(QStringLiteral("編集"));
+    const int print = SSTab11->addTab(QStringLiteral("印刷"));
+
+    Command17 = pictureButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
+                              QStringLiteral("データをランダムに並べ替えます。"),
+                              QStringLiteral(":/icons/panel-shuffle.svg"));
+    SSTab11->place(study, Command17, twipsRect(360, 480, 1815, 855));
+    connect(Command17, &QToolButton::clicked, this, &MainWindow::shuffle);
+
+    Command1 = pushButton(QStringLiteral("Command1"), QStringLiteral("すべて問題(&Q)"),
+                          QStringLiteral("すべての表示を「問題」にします。"));
+    SSTab11->place(study, Command1, twipsRect(360, 1560, 1815, 375));
+    connect(Command1, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::QuestionFace); });
+
+    Command2 = pushButton(QStringLiteral("Command2"), QStringLiteral("すべて解答(&A)"),
+                          QStringLiteral("すべての表示を「答え」にします。"));
+    SSTab11->place(study, Command2, twipsRect(360, 2040, 1815, 375));
+    connect(Command2, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::AnswerFace); });
+
+    Command3 = pictureButton(QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&D)"),
+                             QStringLiteral("データ編集画面に移動します。"),
+                             QStringLiteral(":/icons/panel-edit.svg"));
+    SSTab11->place(edit, Command3, twipsRect(360, 960, 1815, 855));
+    connect(Command3, &QToolButton::clicked, this, &MainWindow::editorRequested);
+
+    Command4 =
+        pictureButton(QStringLiteral("Command4"), QStringLiteral("印刷(&P)"),
+                      QStringLiteral("印刷画面に移動します。"), QStringLiteral(":/icons/panel-print.svg"));
+    SSTab11->place(print, Command4, twipsRect(360, 480, 1815, 855));
+    connect(Command4, &QToolButton::clicked, this, &MainWindow::print);
+
+    Frame2 = new QGroupBox(QStringLiteral("印刷位置の調整"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    SSTab11->place(print, Frame2, twipsRect(240, 1440, 2055, 1095));
+
+    auto makeBar = [this](Qt::Orientation orientation, const QString& name, const QRect& geometry) {
+        auto* bar = new QScrollBar(orientation, Frame2);
+        bar->setObjectName(name);
+        bar->setRange(-10, 10);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        bar->setValue(0);
+        bar->setGeometry(geometry);
+        return bar;
+    };
+    VScroll1 = makeBar(Qt::Vertical, QStringLiteral("VScroll1"), twipsRect(120, 240, 255, 735));
+    HScroll1 = makeBar(Qt::Horizontal, QStringLiteral("HScroll1"), twipsRect(1080, 240, 855, 255));
+
+    auto makeValueBox = [this](const QString& name, const QRect& geometry, const QString& tip) {
+        auto* box = new QLineEdit(QStringLiteral("0"), Frame2);
+        box->setObjectName(name);
+        box->setGeometry(geometry);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setToolTip(tip);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    };
+    Text25 = makeValueBox(QStringLiteral("Text25"), twipsRect(480, 720, 375, 270),
+                          QStringLiteral("左のスクロールバーで印刷位置（縦方向）を調整して下さい。"));
+    Text24 = makeValueBox(QStringLiteral("Text24"), twipsRect(1200, 720, 375, 270),
+                          QStringLiteral("上のスクロールバーで印刷位置（横方向）を調整して下さい。"));
+    connect(VScroll1, &QScrollBar::valueChanged, Text25,
+            [this](int value) { Text25->setText(QString::number(value)); });
+    connect(HScroll1, &QScrollBar::valueChanged, Text24,
+            [this](int value) { Text24->setText(QString::number(value)); });
+
+    plainLabel(QStringLiteral("縦"), Frame2, twipsRect(480, 525, 300, 195));
+    plainLabel(QStringLiteral("横"), Frame2, twipsRect(1200, 525, 300, 195));
+    plainLabel(QStringLiteral("mm"), Frame2, twipsRect(900, 840, 300, 195));
+    plainLabel(QStringLiteral("mm"), Frame2, twipsRect(1620, 840, 300, 195));
+    SSTab11->setCurrentIndex(study);
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFixedHeight(twips(375));
+    const int widths[] = {3000, 3500, 1000, 1000};
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        auto* panel = new QLabel;
+        panel->setObjectName(QStringLiteral("StatusBar1_panel%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(twips(widths[i]));
+        if (i >= 2) {
+            panel->setFixedWidth(twips(widths[i]));
+            panel->setAlignment(Qt::AlignCenter);
+        } else if (i == 1) {
+            panel->setFixedWidth(twips(widths[i]));
+        }
+        m_panels[i] = panel;
+        if (i == 0)
+            bar->addWidget(panel, 1);
+        else
+            bar->addPermanentWidget(panel);
+    }
+    updateClock();
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MainWindow::updateClock);
+    clock->start(1000);
+}
+
+void MainWindow::updateClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    // The C locale's short date spells the month out; numbers fit the panel.
+    if (locale.language() == QLocale::C) {
+        m_panels[2]->setText(now.date().toString(QStringLiteral("yyyy/MM/dd")));
+        m_panels[3]->setText(now.time().toString(QStringLiteral("HH:mm")));
+        return;
+    }
+    m_panels[2]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_panels[3]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+void MainWindow::toolbarButtonClicked(int index) {
+    switch (index) {
+    case 1:
+        shuffle();
+        break;
+    case 2:
+        emit editorRequested();
+        break;
+    case 4:
+        confirmExit();
+        break;
+    case 6:
+        emit helpRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::shuffle() {
+    m_study->shuffle();
+}
+
+void MainWindow::print() {}
+
+void MainWindow::confirmExit() {
+    if (confirm(this, exitQuestion(), QStringLiteral("終了"), true))
+        emit exitConfirmed();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen* screen = QApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace zelk

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+class QGroupBox;
+
+namespace zelk {
+
+class CardSlot;
+class PageTable;
+class StudyCards;
+class TabPanel;
+class TextBox;
+
+// The main window "zelkmain": ten cards of the loaded page, the lists to pick a data file, the
+// side panel, menus, toolbar and status bar that start everything else.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(PageTable& table, QWidget* parent = nullptr);
+
+    StudyCards& study() const { return *m_study; }
+    QString helpFileName() const { return m_helpFileName; }
+
+    // The toolbar reports its clicks by index; indexes without a button do nothing.
+    void toolbarButtonClicked(int index);
+    void shuffle();
+    void print();
+    void confirmExit();
+
+    static QString exitQuestion() { return QStringLiteral("終了しますか？\r"); }
+
+signals:
+    void oneCardRequested();
+    void editorRequested();
+    void helpRequested();
+    void aboutRequested();
+    void exitConfirmed();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar(QWidget* client);
+    void buildCards(QWidget* client);
+    void buildRightColumn(QWidget* client);
+    void buildSidePanel(QWidget* client);
+    void buildStatusBar();
+    void updateClock();
+
+    PageTable& m_table;
+    StudyCards* m_study = nullptr;
+    QString m_helpFileName;
+    bool m_placed = false;
+
+    QToolBar* Toolbar1 = nullptr;
+    QPushButton* Command5 = nullptr;
+    std::array<TextBox*, 3> m_header{};
+    std::array<CardSlot*, 10> m_cards{};
+    QLineEdit* Textname = nullptr;
+    QPlainTextEdit* Textlist = nullptr;
+    QLabel* lblrec = nullptr;
+    TabPanel* SSTab11 = nullptr;
+    QToolButton* Command17 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QToolButton* Command3 = nullptr;
+    QToolButton* Command4 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QLineEdit* Text24 = nullptr;
+    QLineEdit* Text25 = nullptr;
+    std::array<QLabel*, 4> m_panels{};
+};
+
+} // namespace zelk

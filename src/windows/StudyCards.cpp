@@ -1,0 +1,122 @@
+#include "windows/StudyCards.h"
+
+#include "core/Cp932.h"
+#include "core/PageTable.h"
+#include "windows/CardSlot.h"
+#include "windows/FileList.h"
+#include "windows/MessagePort.h"
+#include "windows/ShuffleRandom.h"
+#include "windows/TextBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace zelk {
+
+StudyCards::StudyCards(PageTable& table, Widgets widgets, QWidget* window)
+    : QObject(window), m_table(table), m_widgets(std::move(widgets)), m_window(window) {
+    connect(m_widgets.lists.files, &FileList::fileClicked, this, &StudyCards::loadFile);
+}
+
+TextBox* StudyCards::box(int number) const {
+    if (number <= 3)
+        return m_widgets.header.at(static_cast<size_t>(number - 1));
+    const int card = number <= 13 ? number - 3 : number - 13;
+    CardSlot* slot = m_widgets.cards.at(static_cast<size_t>(card - 1));
+    return number <= 13 ? slot->questionBox() : slot->answerBox();
+}
+
+void StudyCards::newdata() {
+    for (int number = 1; number <= CardPage::FieldCount; ++number)
+        box(number)->setText(QString());
+}
+
+void StudyCards::getdata() {
+    const CardPage& page = m_table.currentPageData();
+    for (int number = 1; number <= CardPage::FieldCount; ++number)
+        box(number)->setText(Cp932::decode(page.field(number)));
+}
+
+void StudyCards::setdata() {
+    CardPage& page = m_table.page(m_table.currentPage());
+    for (int number = 1; number <= CardPage::FieldCount; ++number) {
+        // Only text the code page can hold reaches the table; the boxes are read-only anyway.
+        const Cp932::Encoded encoded = Cp932::encode(box(number)->text());
+        if (encoded.ok)
+            page.setField(number, encoded.bytes);
+    }
+}
+
+void StudyCards::open() {
+    newdata();
+    m_table.setCurrentPage(1);
+    m_table.setPageCount(0);
+    m_widgets.indicator->setText(PageTable::newIndicatorText());
+    box(1)->setText(QStringLiteral("タイトル"));
+    box(2)->setText(QStringLiteral("サブタイトル"));
+    box(3)->setText(QStringLiteral("設問"));
+    for (int card = 1; card <= CardPage::CardCount; ++card) {
+        box(CardPage::questionField(card))->setText(QStringLiteral("問題") + CardSlot::fullWidthNumber(card));
+        box(CardPage::answerField(card))->setText(QStringLiteral("解答") + CardSlot::fullWidthNumber(card));
+    }
+}
+
+void StudyCards::turnAll(int face) {
+    for (CardSlot* card : m_widgets.cards)
+        card->setCurrentIndex(face);
+}
+
+void StudyCards::loadFile(const QString& name) {
+    const LoadOutcome outcome = loaddata(m_table, m_widgets.lists.dataFolder(), name, *this);
+    if (outcome.failedStep == LoadStep::OpenDataFile) {
+        // The file went away or cannot be read since the list was filled: say so and show the
+        // folder as it is now. A working copy that cannot be written is not worth a message:
+        // the cards show the file all the same, and a shuffle reports the missing copy itself.
+        showFailure(
+            m_window,
+            QStringLiteral("データファイル「%1」を読み込めませんでした。\n%2").arg(name, outcome.reason));
+        m_widgets.lists.files->refresh();
+    }
+}
+
+void StudyCards::shuffle() {
+    const QString folder = m_widgets.lists.dataFolder();
+    ShuffleOutcome outcome =
+        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this);
+    if (outcome.ok)
+        outcome = reloadShuffled(m_table, folder, outcome.result, *this);
+    if (outcome.ok)
+        return;
+    showFailure(m_window, shuffleFailureText());
+    if (shuffleFailed)
+        shuffleFailed();
+    m_widgets.fileName->setText(noFileText());
+}
+
+void StudyCards::showPageIndicator() {
+    m_widgets.indicator->setText(m_table.indicatorText());
+}
+
+void StudyCards::showFileName(const QString& name) {
+    m_widgets.fileName->setText(name);
+}
+
+void StudyCards::showPage() {
+    getdata();
+}
+
+void StudyCards::showFilePath(const QString& path) {
+    if (filePathShown)
+        filePathShown(path);
+}
+
+void StudyCards::showBuffer(const QByteArray& text) {
+    m_widgets.buffer->setPlainText(Cp932::decode(text));
+}
+
+void StudyCards::turnAllToQuestion() {
+    turnAll(CardSlot::QuestionFace);
+}
+
+} // namespace zelk

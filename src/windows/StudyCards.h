@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/DataLoader.h"
+#include "core/Shuffle.h"
+#include "windows/DataLists.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace zelk {
+
+class CardSlot;
+class PageTable;
+class TextBox;
+
+// What the two study windows share: the 23 boxes, the ten cards, the hidden buffer, the page
+// indicator, the file-name box and the lists, with the operations on them (getdata, setdata,
+// newdata, the placeholders, loading a file and shuffling). Each window builds the widgets at
+// its own places and hands them over.
+class StudyCards : public QObject, public StudyWindowSteps, public ShuffleBoxes {
+    Q_OBJECT
+public:
+    struct Widgets {
+        std::array<TextBox*, 3> header{}; // Text1..Text3
+        std::array<CardSlot*, 10> cards{};
+        QLineEdit* fileName = nullptr;    // Textname
+        QPlainTextEdit* buffer = nullptr; // Textlist
+        QLabel* indicator = nullptr;      // lblrec
+        DataLists lists;
+    };
+
+    StudyCards(PageTable& table, Widgets widgets, QWidget* window);
+
+    // Text1..Text23, by number.
+    TextBox* box(int number) const;
+    const Widgets& widgets() const { return m_widgets; }
+
+    void newdata();
+    void getdata();
+    void setdata();
+    // The opening steps shared by both windows: blank boxes, page 1 of 0 pages, "1/新規",
+    // the placeholder texts.
+    void open();
+    void turnAll(int face);
+
+    // The main window shows the loaded file's path in its status bar.
+    std::function<void(const QString&)> filePathShown;
+    // The main window also resets its status bar when a shuffle fails.
+    std::function<void()> shuffleFailed;
+
+    void loadFile(const QString& name);
+    void shuffle();
+
+    // StudyWindowSteps
+    void showPageIndicator() override;
+    void showFileName(const QString& name) override;
+    void showPage() override;
+    void showFilePath(const QString& path) override;
+    void showBuffer(const QByteArray& text) override;
+    void turnAllToQuestion() override;
+
+    static QString shuffleFailureText() { return QStringLiteral("並べ替えるデータが読み込まれていません"); }
+    static QString noFileText() { return QStringLiteral("*.DAT"); }
+
+private:
+    PageTable& m_table;
+    Widgets m_widgets;
+    QWidget* m_window;
+};
+
+} // namespace zelk

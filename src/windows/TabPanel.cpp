@@ -1,0 +1,52 @@
+#include "windows/TabPanel.h"
+
+#include <QResizeEvent>
+
+namespace zelk {
+
+TabPanel::TabPanel(QTabBar::Shape shape, int tabStripHeight, QWidget* parent)
+    : QWidget(parent), m_bar(new QTabBar(this)), m_shape(shape), m_stripHeight(tabStripHeight) {
+    m_bar->setShape(shape);
+    m_bar->setExpanding(true);
+    m_bar->setDrawBase(false);
+    m_bar->setUsesScrollButtons(false);
+    m_bar->setElideMode(Qt::ElideNone);
+    setAutoFillBackground(true);
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+        showTab(index);
+        emit currentChanged(index);
+    });
+}
+
+int TabPanel::addTab(const QString& caption) {
+    m_elements.emplace_back();
+    const int index = m_bar->addTab(caption);
+    showTab(m_bar->currentIndex());
+    return index;
+}
+
+void TabPanel::place(int index, QWidget* element, const QRect& geometry) {
+    element->setParent(this);
+    element->setGeometry(geometry);
+    element->raise();
+    m_elements.at(static_cast<size_t>(index)).push_back(element);
+    element->setVisible(index == m_bar->currentIndex());
+}
+
+void TabPanel::showTab(int index) {
+    for (size_t tab = 0; tab < m_elements.size(); ++tab) {
+        for (QWidget* element : m_elements[tab])
+            element->setVisible(static_cast<int>(tab) == index);
+    }
+}
+
+void TabPanel::resizeEvent(QResizeEvent* event) {
+    const int y = m_shape == QTabBar::RoundedSouth || m_shape == QTabBar::TriangularSouth
+                      ? event->size().height() - m_stripHeight
+                      : 0;
+    m_bar->setGeometry(0, y, event->size().width(), m_stripHeight);
+    m_bar->lower();
+    QWidget::resizeEvent(event);
+}
+
+} // namespace zelk

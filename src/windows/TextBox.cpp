@@ -1,0 +1,70 @@
+#include "windows/TextBox.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace zelk {
+
+TextBox::TextBox(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    document()->setDocumentMargin(2);
+}
+
+void TextBox::setText(const QString& text) {
+    setPlainText(text);
+    if (m_alignment != Qt::AlignLeft) {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(m_alignment);
+        document()->setDefaultTextOption(option);
+    }
+}
+
+void TextBox::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+}
+
+void TextBox::setBorder(bool border) {
+    setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
+}
+
+void TextBox::setColors(const QColor& text, const QColor& background) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+}
+
+void TextBox::hideScrollBars() {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool TextBox::roomFor(int characters) const {
+    if (m_inputLimit <= 0)
+        return true;
+    const int selected = static_cast<int>(textCursor().selectedText().size());
+    return toPlainText().size() - selected + characters <= m_inputLimit;
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+        !roomFor(static_cast<int>(event->text().size()))) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (source->hasText() && !roomFor(static_cast<int>(source->text().size())))
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+} // namespace zelk

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "windows/StudyTables.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace zelk {
+
+class AboutBox;
+class EditorWindow;
+class MainWindow;
+class OneCardWindow;
+class OpeningWindow;
+class WaitNotice;
+
+// Which window opens and closes which: one method per trigger, its actions in their order,
+// all within the event that triggers them. The program ends when an event has been handled and
+// none of the program's windows is open any more; closing one window and opening the next in
+// the same event therefore never ends it.
+//
+//   trigger                                   actions
+//   program start                             open opening
+//   opening's timer (400 ms)                  close opening; open zelkmain
+//   zelkmain opens                            close opening if still open
+//   "1 Card", "１カードモード(&O)"            open zelk1; close zelkmain
+//   zelk1 "戻る(&X)"                          open zelkmain; close zelk1
+//   "ﾃﾞｰﾀ編集" (button, menu, toolbar 2)      open hensyuu, modal over zelkmain
+//   hensyuu "戻る(&X)" or Esc                 close hensyuu; close zelkmain; open matsu
+//   matsu's timer (200 ms)                    close matsu; open zelkmain
+//   hensyuu save or delete succeeded          close hensyuu; open matsu1
+//   matsu1's timer (200 ms)                   close matsu1; open hensyuu, modal over zelkmain
+//   hensyuu close box                         close hensyuu (zelkmain stays as it was)
+//   "ﾊﾞｰｼﾞｮﾝ情報(&A)"                         open copy, modal over zelkmain
+//   copy "OK", Esc, close box                 close copy
+//   exit confirmed with Yes                   end the program at once
+//   zelkmain close box                        close zelkmain (no window left: the program ends)
+class WindowSwitcher : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
+
+    void start();
+
+    OpeningWindow* opening() const;
+    MainWindow* mainWindow() const;
+    OneCardWindow* oneCardWindow() const;
+    EditorWindow* editor() const;
+    WaitNotice* waitNotice() const;
+    AboutBox* aboutBox() const;
+
+signals:
+    void programEnded(int status);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openingTimedOut();
+    void oneCardRequested();
+    void oneCardReturned();
+    void editorRequested();
+    void editorReturned();
+    void editorReopenRequested();
+    void waitNoticeTimedOut();
+    void aboutRequested();
+    void helpRequested();
+
+    void openMain();
+    void openEditor();
+    void openWaitNotice(int kind);
+    void watch(QWidget* window);
+    void scheduleEndCheck();
+    void endIfNoWindowLeft();
+
+    StudyTables& m_tables;
+    QPointer<OpeningWindow> m_opening;
+    QPointer<MainWindow> m_main;
+    QPointer<OneCardWindow> m_oneCard;
+    QPointer<EditorWindow> m_editor;
+    QPointer<WaitNotice> m_notice;
+    QPointer<AboutBox> m_about;
+    bool m_endCheckQueued = false;
+    bool m_ended = false;
+};
+
+} // namespace zelk
