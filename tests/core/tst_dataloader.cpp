@@ -1,0 +1,304 @@
+// The loader: a window's table filled from a data file, page 1 shown, the working copy written.
+
+#include "core/Cp932.h"
+#include "core/DataFolder.h"
+#include "core/DataLoader.h"
+#include "core/TextFiles.h"
+#include "support/CoreTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace zelk;
+using namespace zelk::test;
+
+Q_DECLARE_METATYPE(zelk::LoadStep)
+
+namespace {
+
+QString box(const RecordingWindow& window, int field) {
+    return Cp932::decode(window.boxes.at(field - 1));
+}
+
+// The window steps of a load that reads `name`, in the order the windows rely on.
+QStringList loadSteps(const QString& name, const QString& path, const QString& indicator) {
+    return {QStringLiteral("indicator 1/0"), QStringLiteral("name ") + name,
+            QStringLiteral("page"),          QStringLiteral("indicator ") + indicator,
+            QStringLiteral("path ") + path,  QStringLiteral("name ") + name,
+            QStringLiteral("buffer"),        QStringLiteral("question")};
+}
+
+} // namespace
+
+class DataLoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void onePage();
+    void stepOrder();
+    void workingCopy_data();
+    void workingCopy();
+    void trailingEmptyLineMakesTwoPages();
+    void zeroBytes();
+    void shortFileKeepsField23();
+    void shorterSecondFile();
+    void folderEndingInSeparator();
+    void unopenableFile_data();
+    void unopenableFile();
+    void workingCopyCannotBeWritten();
+    void readOnlyFolder();
+    void dataFileIsNotWritten();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+};
+
+void DataLoaderTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = m_dir->path();
+}
+
+void DataLoaderTest::onePage() {
+    QVERIFY(QFile::copy(QStringLiteral(ZELK_FIXTURES "/one-page.dat"), m_folder + QStringLiteral("/県.dat")));
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+
+    const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("県.dat"), window);
+
+    QVERIFY(outcome.ok());
+    QCOMPARE(table->pageCount(), 1);
+    QCOMPARE(table->currentPage(), 1);
+    QCOMPARE(window.indicator, QStringLiteral("1/1"));
+    QCOMPARE(window.fileName, QStringLiteral("県.dat"));
+    QCOMPARE(window.path, m_folder + QStringLiteral("/県.dat"));
+    QCOMPARE(box(window, 1), QStringLiteral("都道府県"));
+    QCOMPARE(box(window, 2), QStringLiteral("県庁所在地"));
+    QCOMPARE(box(window, 3), QStringLiteral("県庁所在地を答えなさい。"));
+    // Card k: line 3 + k on its question face, line 13 + k on its answer face.
+    QCOMPARE(box(window, CardPage::questionField(3)), QStringLiteral("栃木県"));
+    QCOMPARE(box(window, CardPage::answerField(3)), QStringLiteral("宇都宮市"));
+    QCOMPARE(box(window, CardPage::questionField(10)), QStringLiteral("愛媛県"));
+    QCOMPARE(box(window, CardPage::answerField(10)), QStringLiteral("松山市"));
+    QVERIFY(window.allQuestions);
+
+    // The working copy: the 23 lines and one empty line, and the buffer box holds the lines.
+    const QByteArray data = readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat"));
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/kpri.da1")), data + "\r\n");
+    QCOMPARE(window.buffer, data);
+    QCOMPARE(entries(m_folder), (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("県.dat")}));
+}
+
+void DataLoaderTest::stepOrder() {
+    writeBytes(m_folder + QStringLiteral("/a.dat"),
+               crlfLines(pageTexts(QStringLiteral("a")) + pageTexts({})));
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("a.dat"), window).ok());
+    QCOMPARE(window.steps,
+             loadSteps(QStringLiteral("a.dat"), m_folder + QStringLiteral("/a.dat"), QStringLiteral("1/2")));
+
+    // A second load goes through the same steps from "1/0" again.
+    window.steps.clear();
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("a.dat"), window).ok());
+    QCOMPARE(window.steps.first(), QStringLiteral("indicator 1/0"));
+    QCOMPARE(window.steps.size(), 8);
+}
+
+void DataLoaderTest::workingCopy_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("copy");
+
+    const QByteArray page = readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat"));
+    QTest::newRow("23 lines") << page << page + "\r\n";
+    QTest::newRow("no final CR LF") << readBytes(QStringLiteral(ZELK_FIXTURES "/no-final-crlf.dat"))
+                                    << page + "\r\n";
+    QTest::newRow("trailing empty line") << page + "\r\n" << page + "\r\n\r\n";
+    QTest::newRow("zero bytes") << QByteArray() << QByteArray("\r\n");
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("lone LF stays inside its line") << QByteArray("a\nb\r\n") << QByteArray("a\nb\r\n\r\n");
+    QTest::newRow("lone CR becomes CR LF") << QByteArray("a\rb") << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("commas and quotes kept")
+        << QByteArray(" \"x,y\" ,z \r\n") << QByteArray(" \"x,y\" ,z \r\n\r\n");
+    QTest::newRow("bytes that are not code page 932")
+        << QByteArray("\x81\x20\xff\r\n") << QByteArray("\x81\x20\xff\r\n\r\n");
+}
+
+void DataLoaderTest::workingCopy() {
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, copy);
+    writeBytes(m_folder + QStringLiteral("/d.dat"), data);
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("d.dat"), window).ok());
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/kpri.da1")), copy);
+    QCOMPARE(window.buffer, copy.chopped(2));
+    QCOMPARE(workingCopyBytes(data), copy);
+    // The data file itself is left as it was.
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/d.dat")), data);
+}
+
+void DataLoaderTest::trailingEmptyLineMakesTwoPages() {
+    QVERIFY(QFile::copy(QStringLiteral(ZELK_FIXTURES "/trailing-empty-line.dat"),
+                        m_folder + QStringLiteral("/t.dat")));
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("t.dat"), window).ok());
+    QCOMPARE(table->pageCount(), 2);
+    QCOMPARE(window.indicator, QStringLiteral("1/2"));
+    QCOMPARE(box(window, 1), QStringLiteral("都道府県"));
+    QCOMPARE(box(window, 23), QStringLiteral("松山市"));
+}
+
+void DataLoaderTest::zeroBytes() {
+    writeBytes(m_folder + QStringLiteral("/empty.dat"), QByteArray());
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("empty.dat"), window).ok());
+    QCOMPARE(table->pageCount(), 0);
+    QCOMPARE(window.indicator, QStringLiteral("1/0"));
+    // A table that no load has filled shows empty texts.
+    for (int f = 1; f <= CardPage::FieldCount; ++f)
+        QCOMPARE(window.boxes.at(f - 1), QByteArray());
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/kpri.da1")), QByteArray("\r\n"));
+    QCOMPARE(window.steps, loadSteps(QStringLiteral("empty.dat"), m_folder + QStringLiteral("/empty.dat"),
+                                     QStringLiteral("1/0")));
+}
+
+void DataLoaderTest::shortFileKeepsField23() {
+    auto table = std::make_unique<PageTable>();
+    fillWithOldText(*table);
+    const QStringList texts = pageTexts(QStringLiteral("新"));
+    writeBytes(m_folder + QStringLiteral("/22.dat"), crlfLines(texts.mid(0, 22)));
+    RecordingWindow window(*table);
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("22.dat"), window).ok());
+    QCOMPARE(window.indicator, QStringLiteral("1/1"));
+    QCOMPARE(box(window, 22), QStringLiteral("新答9"));
+    QCOMPARE(window.boxes.at(22), oldText(1, 23));
+}
+
+void DataLoaderTest::shorterSecondFile() {
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    writeBytes(m_folder + QStringLiteral("/long.dat"),
+               crlfLines(pageTexts(QStringLiteral("長")) + pageTexts(QStringLiteral("長2"))));
+    writeBytes(m_folder + QStringLiteral("/short.dat"), crlfLines(pageTexts(QStringLiteral("短")).mid(0, 5)));
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("long.dat"), window).ok());
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("short.dat"), window).ok());
+
+    QCOMPARE(window.indicator, QStringLiteral("1/1"));
+    QCOMPARE(box(window, 1), QStringLiteral("短題名"));
+    QCOMPARE(box(window, 5), QStringLiteral("短問2"));
+    // The first file's later fields show on the cards.
+    QCOMPARE(box(window, 6), QStringLiteral("長問3"));
+    QCOMPARE(box(window, 23), QStringLiteral("長答10"));
+    QCOMPARE(Cp932::decode(table->page(2).field(1)), QStringLiteral("長2題名"));
+    // The working copy follows the second file alone.
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/kpri.da1")),
+             crlfLines(pageTexts(QStringLiteral("短")).mid(0, 5)) + "\r\n");
+}
+
+void DataLoaderTest::folderEndingInSeparator() {
+    // A folder path that ends with its separator, as the root "/" does, gets no second one.
+    writeBytes(m_folder + QStringLiteral("/a.dat"), crlfLines(pageTexts(QStringLiteral("a"))));
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    const QString folder = m_folder + QLatin1Char('/');
+    QVERIFY(loaddata(*table, folder, QStringLiteral("a.dat"), window).ok());
+    QCOMPARE(window.path, m_folder + QStringLiteral("/a.dat"));
+    QVERIFY(!window.path.contains(QStringLiteral("//")));
+    QVERIFY(QFile::exists(m_folder + QStringLiteral("/kpri.da1")));
+    QCOMPARE(dataPath(QStringLiteral("/"), QStringLiteral("a.dat")), QStringLiteral("/a.dat"));
+}
+
+void DataLoaderTest::unopenableFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("removed after the list was filled") << QStringLiteral("gone.dat");
+    QTest::newRow("a folder") << QStringLiteral("sub.dat");
+    QTest::newRow("no name") << QString();
+}
+
+void DataLoaderTest::unopenableFile() {
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("sub.dat")));
+    auto table = std::make_unique<PageTable>();
+    fillWithOldText(*table);
+    table->setPageCount(4);
+    RecordingWindow window(*table);
+
+    const LoadOutcome outcome = loaddata(*table, m_folder, name, window);
+
+    QCOMPARE(outcome.failedStep, LoadStep::OpenDataFile);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.path, dataPath(m_folder, name));
+    QVERIFY(!outcome.reason.isEmpty());
+    // Step 1 has run: the indicator reads 1/0; nothing else was shown, the pages are untouched.
+    QCOMPARE(window.steps, QStringList{QStringLiteral("indicator 1/0")});
+    QCOMPARE(table->pageCount(), 0);
+    QCOMPARE(table->page(1).field(1), oldText(1, 1));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/kpri.da1")));
+}
+
+void DataLoaderTest::workingCopyCannotBeWritten() {
+    // A folder in the working copy's place cannot be written, whoever runs the test.
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("kpri.da1")));
+    writeBytes(m_folder + QStringLiteral("/a.dat"), crlfLines(pageTexts(QStringLiteral("a"))));
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+
+    const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);
+
+    QCOMPARE(outcome.failedStep, LoadStep::WriteWorkingCopy);
+    QCOMPARE(outcome.path, m_folder + QStringLiteral("/kpri.da1"));
+    QVERIFY(!outcome.reason.isEmpty());
+    // The cards still show the file and still turn to their questions.
+    QCOMPARE(window.steps,
+             loadSteps(QStringLiteral("a.dat"), m_folder + QStringLiteral("/a.dat"), QStringLiteral("1/1")));
+    QCOMPARE(box(window, 1), QStringLiteral("a題名"));
+    QVERIFY(QFileInfo(m_folder + QStringLiteral("/kpri.da1")).isDir());
+}
+
+void DataLoaderTest::readOnlyFolder() {
+    writeBytes(m_folder + QStringLiteral("/a.dat"), crlfLines(pageTexts(QStringLiteral("a"))));
+    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+    const bool canWrite = canCreateFileIn(m_folder);
+    if (canWrite) {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("this user can write into a read-only folder (root)");
+    }
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(outcome.failedStep, LoadStep::WriteWorkingCopy);
+    QCOMPARE(window.indicator, QStringLiteral("1/1"));
+    QCOMPARE(window.steps.last(), QStringLiteral("question"));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/kpri.da1")));
+}
+
+void DataLoaderTest::dataFileIsNotWritten() {
+    const QString path = m_folder + QStringLiteral("/a.dat");
+    writeBytes(path, crlfLines(pageTexts(QStringLiteral("a"))));
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const QDateTime before = QFileInfo(path).lastModified();
+    auto table = std::make_unique<PageTable>();
+    SilentWindow window;
+    QVERIFY(loaddata(*table, m_folder, QStringLiteral("a.dat"), window).ok());
+    QCOMPARE(QFileInfo(path).lastModified(), before);
+}
+
+QTEST_GUILESS_MAIN(DataLoaderTest)
+#include "tst_dataloader.moc"

@@ -1,0 +1,482 @@
+// The shuffle: the ten pairs of a data file's first page put into a drawn order through kpri.da0,
+// renamed to kpri.da1, and reloaded into a study window's table.
+
+#include "core/Cp932.h"
+#include "core/DataFolder.h"
+#include "core/DataLoader.h"
+#include "core/Shuffle.h"
+#include "support/CoreTestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace zelk;
+using namespace zelk::test;
+
+using Permutation = std::array<int, 10>;
+Q_DECLARE_METATYPE(Permutation)
+
+namespace {
+
+const QString DataName = QStringLiteral("a.dat");
+
+// The shuffle's result for data lines (1-based numbering in `perm`): the header, the questions
+// and the answers in the drawn order, each line + CR LF.
+QByteArray expectedResult(const QStringList& lines, const Permutation& perm) {
+    QStringList out = lines.mid(0, 3);
+    for (int r : perm)
+        out << lines.at(r - 1);
+    for (int r : perm)
+        out << lines.at(r + 10 - 1);
+    return crlfLines(out);
+}
+
+// The scratch file's text after the picks of `questions` positions and `answers` positions.
+QByteArray picked(const QStringList& lines, const Permutation& perm, int questions, int answers) {
+    QStringList out;
+    for (int k = 0; k < questions; ++k)
+        out << lines.at(perm[k] - 1);
+    for (int k = 0; k < answers; ++k)
+        out << lines.at(perm[k] + 10 - 1);
+    return crlfLines(out);
+}
+
+class CountingRandom final : public RandomSource {
+public:
+    void reseed() override {
+        ++reseeds;
+        m_real.reseed();
+    }
+    double next() override {
+        ++draws;
+        return m_real.next();
+    }
+    int reseeds = 0;
+    long long draws = 0;
+
+private:
+    ClockSeededRandom m_real;
+};
+
+} // namespace
+
+class ShuffleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void forcedOrder_data();
+    void forcedOrder();
+    void drawRule_data();
+    void drawRule();
+    void reseedOncePerPosition();
+    void onlyFirstPageOfTwo();
+    void commaLineCarriedWhole();
+    void twentyTwoLines();
+    void twoLines();
+    void noWorkingCopy();
+    void noFileSelected();
+    void oldScratchFileRemoved();
+    void scratchFileCannotBeWritten();
+    void readOnlyFolder();
+    void shuffleTwice();
+    void reload();
+    void reloadWithoutWorkingCopy();
+    void drawsAreEven();
+
+private:
+    QString path(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
+    // A data file and the working copy that a load in the folder would have left.
+    void prepare(const QStringList& lines);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+    int m_descriptors = 0;
+};
+
+void ShuffleTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = m_dir->path();
+    m_descriptors = openDescriptorCount();
+}
+
+void ShuffleTest::cleanup() {
+    // Whatever happened, the shuffle leaves no file open.
+    QCOMPARE(openDescriptorCount(), m_descriptors);
+    if (QFileInfo(m_folder).exists())
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+void ShuffleTest::prepare(const QStringList& lines) {
+    writeBytes(path(DataName), crlfLines(lines));
+    writeBytes(path(workingCopyName()), crlfLines(lines) + "\r\n");
+}
+
+void ShuffleTest::forcedOrder_data() {
+    QTest::addColumn<Permutation>("perm");
+    QTest::newRow("identity") << Permutation{4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    QTest::newRow("reversed") << Permutation{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    QTest::newRow("mixed") << Permutation{9, 4, 13, 6, 11, 5, 12, 7, 10, 8};
+    QTest::newRow("one swap") << Permutation{5, 4, 6, 7, 8, 9, 10, 11, 12, 13};
+}
+
+void ShuffleTest::forcedOrder() {
+    QFETCH(Permutation, perm);
+    QStringList lines = pageTexts(QStringLiteral("歌"));
+    lines[0] = QStringLiteral("題名,その1"); // header lines are carried whole too
+    prepare(lines);
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(outcome.drawn, perm);
+    QVERIFY(!random.ranOut);
+    const QByteArray result = expectedResult(lines, perm);
+    QCOMPARE(outcome.result, result);
+    // kpri.da1: the 23 lines and one empty line; no scratch file is left.
+    QCOMPARE(readBytes(path(workingCopyName())), result + "\r\n");
+    QCOMPARE(entries(m_folder), (QStringList{DataName, workingCopyName()}));
+    QCOMPARE(readBytes(path(DataName)), crlfLines(lines));
+    // Pair i stays together: line 3 + k of the result is line r, line 13 + k is line r + 10.
+    const QByteArrayList resultLines = result.split('\n');
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(resultLines.at(3 + k - 1), sjis(lines.at(perm[k - 1] - 1)) + '\r');
+        QCOMPARE(resultLines.at(13 + k - 1), sjis(lines.at(perm[k - 1] + 10 - 1)) + '\r');
+    }
+    // The boxes end holding the result and the selected name; 21 openings each wrote the name.
+    QCOMPARE(boxes.buffer, result);
+    QCOMPARE(boxes.fileName, DataName);
+    QCOMPARE(boxes.steps.count(QStringLiteral("name ") + DataName), 21);
+}
+
+void ShuffleTest::drawRule_data() {
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<double>>("script");
+    QTest::addColumn<int>("drawn");
+    QTest::addColumn<int>("taken"); // numbers taken from the generator
+
+    QTest::newRow("4 is the lowest") << QList<int>{} << QList<double>{0.04} << 4 << 1;
+    QTest::newRow("13 is the highest") << QList<int>{} << QList<double>{0.1399999} << 13 << 1;
+    QTest::newRow("below 4 drawn again")
+        << QList<int>{} << QList<double>{0.0, 0.01, 0.0399999, 0.065} << 6 << 4;
+    QTest::newRow("above 13 drawn again")
+        << QList<int>{} << QList<double>{0.14, 0.5, 0.9999999, 0.075} << 7 << 4;
+    QTest::newRow("a repeat drawn again")
+        << QList<int>{7, 9} << QList<double>{0.075, 0.095, 0.079, 0.085} << 8 << 4;
+    QTest::newRow("last free number") << QList<int>{4, 5, 6, 7, 8, 9, 10, 11, 12}
+                                      << QList<double>{0.045, 0.125, 0.99, 0.03, 0.135} << 13 << 5;
+    QTest::newRow("0 rejected after a first draw")
+        << QList<int>{4} << QList<double>{0.0, 0.045, 0.055} << 5 << 3;
+}
+
+void ShuffleTest::drawRule() {
+    QFETCH(QList<int>, before);
+    QFETCH(QList<double>, script);
+    ScriptedRandom random(std::vector<double>(script.begin(), script.end()));
+    const int drawn = drawLineNumber(random, before.constData(), int(before.size()));
+    QTEST(drawn, "drawn");
+    QTEST(random.draws, "taken");
+    QCOMPARE(random.reseeds, 0); // the draw itself never re-seeds
+    QVERIFY(!random.ranOut);
+}
+
+void ShuffleTest::reseedOncePerPosition() {
+    prepare(pageTexts(QStringLiteral("x")));
+    const auto c = ScriptedRandom::forCandidate;
+    // Position 1: two rejects; position 2: a repeat of r1; position 3: 0, 99, a repeat; the rest at once.
+    ScriptedRandom random({c(2), c(50), c(7),        //
+                           c(7), c(4),               //
+                           c(0), c(99), c(4), c(13), //
+                           c(5), c(6), c(8), c(9), c(10), c(11), c(12)});
+    RecordingBoxes boxes;
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(outcome.drawn, (Permutation{7, 4, 13, 5, 6, 8, 9, 10, 11, 12}));
+    QCOMPARE(random.reseeds, 10);
+    QCOMPARE(random.log, QStringLiteral("RNNN"
+                                        "RNN"
+                                        "RNNNN"
+                                        "RN"
+                                        "RN"
+                                        "RN"
+                                        "RN"
+                                        "RN"
+                                        "RN"
+                                        "RN"));
+    QVERIFY(!random.ranOut);
+}
+
+void ShuffleTest::onlyFirstPageOfTwo() {
+    const QStringList lines = pageTexts(QStringLiteral("一")) + pageTexts(QStringLiteral("二"));
+    prepare(lines);
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(path(DataName));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const QDateTime modified = QFileInfo(path(DataName)).lastModified();
+    const Permutation perm{6, 8, 4, 13, 12, 5, 7, 11, 10, 9};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(readBytes(path(workingCopyName())), expectedResult(lines, perm) + "\r\n");
+    QVERIFY(!readBytes(path(workingCopyName())).contains(sjis(QStringLiteral("二"))));
+    // The data file is never written.
+    QCOMPARE(readBytes(path(DataName)), crlfLines(lines));
+    QCOMPARE(QFileInfo(path(DataName)).lastModified(), modified);
+}
+
+void ShuffleTest::commaLineCarriedWhole() {
+    QStringList lines = pageTexts(QStringLiteral("c"));
+    lines[4] = QStringLiteral("前,後"); // question 2, line 5
+    prepare(lines);
+    const Permutation perm{8, 5, 4, 6, 7, 9, 10, 11, 12, 13};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QVERIFY(outcome.result.contains(sjis(QStringLiteral("\r\n前,後\r\n"))));
+
+    // The reload splits it as a load of the result would.
+    auto reloaded = std::make_unique<PageTable>();
+    fillWithOldText(*reloaded);
+    RecordingWindow window(*reloaded);
+    QVERIFY(reloadShuffled(*reloaded, m_folder, outcome.result, window).ok);
+
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    writeBytes(other.filePath(QStringLiteral("result.dat")), outcome.result + "\r\n");
+    auto loaded = std::make_unique<PageTable>();
+    fillWithOldText(*loaded);
+    SilentWindow silent;
+    QVERIFY(loaddata(*loaded, other.path(), QStringLiteral("result.dat"), silent).ok());
+
+    QCOMPARE(reloaded->pageCount(), loaded->pageCount());
+    QCOMPARE(reloaded->pageCount(), 2);
+    for (int p = 1; p <= 2; ++p)
+        for (int f = 1; f <= CardPage::FieldCount; ++f)
+            QCOMPARE(reloaded->page(p).field(f), loaded->page(p).field(f));
+    QCOMPARE(Cp932::decode(reloaded->page(1).field(CardPage::questionField(2))), QStringLiteral("前"));
+    QCOMPARE(Cp932::decode(reloaded->page(1).field(CardPage::questionField(3))), QStringLiteral("後"));
+    QCOMPARE(Cp932::decode(reloaded->page(2).field(1)), QStringLiteral("c答10"));
+}
+
+void ShuffleTest::twentyTwoLines() {
+    const QStringList lines = pageTexts(QStringLiteral("t")).mid(0, 22);
+    prepare(lines);
+    // Position 6 draws 13, whose answer would be line 23.
+    const Permutation perm{5, 9, 4, 12, 7, 13, 6, 8, 11, 10};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 5")), qPrintable(outcome.failure));
+    QVERIFY(!QFile::exists(path(workingCopyName())));
+    QCOMPARE(readBytes(path(scratchFileName())), picked(lines, perm, 10, 5));
+}
+
+void ShuffleTest::twoLines() {
+    prepare(pageTexts(QStringLiteral("s")).mid(0, 2));
+    ScriptedRandom random;
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 3")), qPrintable(outcome.failure));
+    QCOMPARE(entries(m_folder), QStringList{DataName}); // kpri.da1 gone, no kpri.da0
+    QVERIFY(!boxes.bufferTouched);
+    QCOMPARE(boxes.fileName, DataName);
+    QCOMPARE(random.draws, 0);
+}
+
+void ShuffleTest::noWorkingCopy() {
+    writeBytes(path(DataName), crlfLines(pageTexts(QStringLiteral("n"))));
+    writeBytes(path(scratchFileName()), "left from before\r\n");
+    ScriptedRandom random;
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 2")), qPrintable(outcome.failure));
+    // Only the old kpri.da0 has gone; nothing was shown.
+    QCOMPARE(entries(m_folder), QStringList{DataName});
+    QVERIFY(boxes.steps.isEmpty());
+    QCOMPARE(random.reseeds, 0);
+}
+
+void ShuffleTest::noFileSelected() {
+    prepare(pageTexts(QStringLiteral("e")));
+    ScriptedRandom random;
+    RecordingBoxes boxes;
+    boxes.fileName = QStringLiteral("*.DAT");
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, QString(), random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 3")), qPrintable(outcome.failure));
+    QCOMPARE(boxes.fileName, QString());
+    QVERIFY(!boxes.bufferTouched);
+    QCOMPARE(entries(m_folder), QStringList{DataName});
+}
+
+void ShuffleTest::oldScratchFileRemoved() {
+    const QStringList lines = pageTexts(QStringLiteral("o"));
+    prepare(lines);
+    writeBytes(path(scratchFileName()), "stale line\r\nstale line\r\n");
+    const Permutation perm{4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(readBytes(path(workingCopyName())), expectedResult(lines, perm) + "\r\n");
+    QVERIFY(!QFile::exists(path(scratchFileName())));
+}
+
+void ShuffleTest::scratchFileCannotBeWritten() {
+    // A folder in kpri.da0's place: not a file, so step 1 leaves it, and the first append fails.
+    prepare(pageTexts(QStringLiteral("w")));
+    QVERIFY(QDir(m_folder).mkdir(scratchFileName()));
+    ScriptedRandom random(ScriptedRandom::forPermutation({4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 4")), qPrintable(outcome.failure));
+    QVERIFY(!QFile::exists(path(workingCopyName())));
+    QVERIFY(QFileInfo(path(scratchFileName())).isDir());
+    // The header and the first picked line passed through the buffer box.
+    QCOMPARE(boxes.buffer, sjis(QStringLiteral("w問1")));
+}
+
+void ShuffleTest::readOnlyFolder() {
+    prepare(pageTexts(QStringLiteral("r")));
+    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (canCreateFileIn(m_folder))
+        QSKIP("this user can write into a read-only folder (root)");
+    ScriptedRandom random;
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 2")), qPrintable(outcome.failure));
+    QCOMPARE(entries(m_folder), (QStringList{DataName, workingCopyName()}));
+}
+
+void ShuffleTest::shuffleTwice() {
+    const QStringList lines = pageTexts(QStringLiteral("二回"));
+    prepare(lines);
+    const Permutation first{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    const Permutation second{5, 4, 7, 6, 9, 8, 11, 10, 13, 12};
+    RecordingBoxes boxes;
+    ScriptedRandom random1(ScriptedRandom::forPermutation(first));
+    QVERIFY(shuffleToWorkingCopy(m_folder, DataName, random1, boxes).ok);
+    ScriptedRandom random2(ScriptedRandom::forPermutation(second));
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random2, boxes);
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    // The second order is applied to the data file, not to the first result.
+    QCOMPARE(readBytes(path(workingCopyName())), expectedResult(lines, second) + "\r\n");
+}
+
+void ShuffleTest::reload() {
+    const QStringList lines = pageTexts(QStringLiteral("再"));
+    prepare(lines);
+    const Permutation perm{10, 4, 5, 13, 6, 7, 12, 8, 9, 11};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+    const ShuffleOutcome shuffled = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+    QVERIFY2(shuffled.ok, qPrintable(shuffled.failure));
+
+    auto table = std::make_unique<PageTable>();
+    fillWithOldText(*table);
+    table->setPageCount(5);
+    RecordingWindow window(*table);
+    const ShuffleOutcome outcome = reloadShuffled(*table, m_folder, boxes.buffer, window);
+
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(table->pageCount(), 2);
+    QCOMPARE(table->currentPage(), 1);
+    QCOMPARE(window.indicator, QStringLiteral("1/2"));
+    QCOMPARE(window.fileName, QStringLiteral("並べ替え済み"));
+    // The cards' faces are left alone: no turn to the questions.
+    QCOMPARE(window.steps, (QStringList{QStringLiteral("name 並べ替え済み"), QStringLiteral("page"),
+                                        QStringLiteral("indicator 1/2")}));
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(window.boxes.at(CardPage::questionField(k) - 1), sjis(lines.at(perm[k - 1] - 1)));
+        QCOMPARE(window.boxes.at(CardPage::answerField(k) - 1), sjis(lines.at(perm[k - 1] + 10 - 1)));
+    }
+    QCOMPARE(window.boxes.at(0), sjis(lines.at(0)));
+    // The empty last line began page 2: field 1 empty, the rest as it was.
+    QCOMPARE(table->page(2).field(1), QByteArray());
+    QCOMPARE(table->page(2).field(2), oldText(2, 2));
+    QCOMPARE(readBytes(path(workingCopyName())), expectedResult(lines, perm) + "\r\n");
+}
+
+void ShuffleTest::reloadWithoutWorkingCopy() {
+    auto table = std::make_unique<PageTable>();
+    fillWithOldText(*table);
+    table->setPageCount(3);
+    RecordingWindow window(*table);
+    const ShuffleOutcome outcome = reloadShuffled(*table, m_folder, "x\r\n", window);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(table->pageCount(), 0);
+    QVERIFY(window.steps.isEmpty());
+    QCOMPARE(table->page(1).field(1), oldText(1, 1));
+    QVERIFY(!QFile::exists(path(workingCopyName())));
+}
+
+void ShuffleTest::drawsAreEven() {
+    // The draws of the shuffle with the real clock-seeded generator: one re-seed per position.
+    constexpr int Runs = 2000;
+    std::array<std::array<int, 10>, 10> counts{}; // [position][line - 4]
+    CountingRandom random;
+    long long mostDraws = 0;
+    for (int run = 0; run < Runs; ++run) {
+        std::array<int, 10> drawn{};
+        for (int k = 0; k < 10; ++k) {
+            random.reseed();
+            const long long before = random.draws;
+            drawn[k] = drawLineNumber(random, drawn.data(), k);
+            mostDraws = std::max(mostDraws, random.draws - before);
+            QVERIFY(drawn[k] >= 4 && drawn[k] <= 13);
+            ++counts[k][drawn[k] - 4];
+        }
+        std::array<int, 10> sorted = drawn;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(sorted, (Permutation{4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    }
+    QCOMPARE(random.reseeds, Runs * 10);
+    // The last position has one free number in a hundred; even its longest wait stays far below this.
+    QVERIFY2(mostDraws < 5000, qPrintable(QString::number(mostDraws)));
+    // Each cell expects Runs / 10 = 200 (standard deviation about 13): 100..300 never flakes.
+    for (int k = 0; k < 10; ++k)
+        for (int line = 0; line < 10; ++line)
+            QVERIFY2(counts[k][line] >= 100 && counts[k][line] <= 300,
+                     qPrintable(QStringLiteral("position %1, line %2: %3 of %4")
+                                    .arg(k + 1)
+                                    .arg(line + 4)
+                                    .arg(counts[k][line])
+                                    .arg(Runs)));
+}
+
+QTEST_GUILESS_MAIN(ShuffleTest)
+#include "tst_shuffle.moc"
