@@ -1,9 +1,351 @@
+// zelkora-cards check: tells a learner how the program will read each data file, field by field,
+// with the same field reading and page reading that a load uses.
+
+#include "core/CardPage.h"
+#include "core/Cp932.h"
+#include "core/PageReading.h"
+#include "core/PageTable.h"
+#include "core/TextCursor.h"
+#include "core/TextFiles.h"
 #include "tools/Commands.h"
 
+#include <QCommandLineParser>
+#include <QStringDecoder>
 #include <QTextStream>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace zelk;
+
+constexpr int MaxEncodingWarnings = 10;
+
+const char* const CheckHelp = "使い方: zelkora-cards check [オプション] FILE...\n"
+                              "\n"
+                              "データファイルが Zelkora でどのように読み込まれるかを調べます。\n"
+                              "1ページは23行 (タイトル、サブタイトル、設問、問題10行、答え10行) です。\n"
+                              "カンマで分かれる行、引用符で囲まれたフィールド、途中で終わるページ、\n"
+                              "100ページを超える部分、コードページ932 (Shift_JIS) でない文字を知らせます。\n"
+                              "\n"
+                              "オプション:\n"
+                              "  -h, --help     このヘルプを表示します\n"
+                              "  -v, --version  バージョンを表示します\n"
+                              "\n"
+                              "引数:\n"
+                              "  FILE           調べるデータファイル (*.dat, *.txt)\n"
+                              "\n"
+                              "終了コード: 0 すべてのファイルがページ単位で問題なく読める、1 警告あり、\n"
+                              "            2 読み込めないファイルがある\n";
+
+// The name of field `number` as the windows label it.
+QString fieldName(int number) {
+    if (number == CardPage::titleField())
+        return QStringLiteral("タイトル");
+    if (number == CardPage::subtitleField())
+        return QStringLiteral("サブタイトル");
+    if (number == CardPage::promptField())
+        return QStringLiteral("設問");
+    if (number <= CardPage::questionField(CardPage::CardCount))
+        return QStringLiteral("問題%1").arg(number - CardPage::questionField(1) + 1);
+    return QStringLiteral("答え%1").arg(number - CardPage::answerField(1) + 1);
+}
+
+QString placeOf(int page, int field) {
+    return QStringLiteral("%1ページ目の%2").arg(page).arg(fieldName(field));
+}
+
+// Where each line begins, with a line ending at CR LF, a lone CR or a lone LF as the field
+// reading has it, so that line numbers match what an editor shows.
+class LineIndex {
+public:
+    explicit LineIndex(const QByteArray& data) {
+        m_starts.push_back(0);
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            const char c = data.at(i);
+            if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
+                ++i;
+            if (c == '\r' || c == '\n')
+                m_starts.push_back(i + 1);
+        }
+        // A final line end does not begin another line.
+        if (m_starts.size() > 1 && m_starts.back() == data.size())
+            m_starts.pop_back();
+        if (data.isEmpty())
+            m_starts.clear();
+    }
+    int lineCount() const { return int(m_starts.size()); }
+    // 1-based line of a byte offset.
+    int lineOf(qsizetype offset) const {
+        return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
+    }
+    qsizetype start(int line) const { return m_starts.at(std::size_t(line - 1)); }
+
+private:
+    std::vector<qsizetype> m_starts;
+};
+
+struct ReadField {
+    Field field;
+    int page = 0;
+    int number = 0; // field number within its page
+    int line = 0;
+};
+
+// What the check found, in the order of the lines it concerns; a finding about the whole file
+// comes after the lines.
+struct Finding {
+    bool warning = true;
+    int line = 0;
+    QString text;
+};
+
+struct Report {
+    int pageCount = 0;
+    int lineCount = 0;
+    std::vector<Finding> findings;
+
+    void warn(int line, QString text) { findings.push_back({true, line, std::move(text)}); }
+    void note(int line, QString text) { findings.push_back({false, line, std::move(text)}); }
+    int warningCount() const {
+        return int(
+            std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.warning; }));
+    }
+};
+
+constexpr int WholeFile = std::numeric_limits<int>::max();
+
+void checkEncoding(const QByteArray& data, const LineIndex& lines, Report& report) {
+    int badLines = 0;
+    for (int line = 1; line <= lines.lineCount(); ++line) {
+        const qsizetype begin = lines.start(line);
+        const qsizetype end = line < lines.lineCount() ? lines.start(line + 1) : data.size();
+        if (Cp932::isValid(QByteArrayView(data).sliced(begin, end - begin)))
+            continue;
+        if (++badLines <= MaxEncodingWarnings)
+            report.warn(line, QStringLiteral("%1行目: コードページ932 (Shift_JIS) ではないバイトがあります。"
+                                             "その文字は正しく表示されません。")
+                                  .arg(line));
+    }
+    if (badLines > MaxEncodingWarnings)
+        report.warn(WholeFile, QStringLiteral("ほかにも %1 行にコードページ932ではないバイトがあります。")
+                                   .arg(badLines - MaxEncodingWarnings));
+    if (badLines > 0) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8.decode(data);
+        Q_UNUSED(asUtf8);
+        if (!utf8.hasError())
+            report.warn(WholeFile,
+                        QStringLiteral("このファイルは UTF-8 で保存されているようです。"
+                                       "Zelkora はコードページ932 (Shift_JIS) のファイルを読みます。"));
+    }
+}
+
+void checkLineEnds(const QByteArray& data, Report& report) {
+    int loneLf = 0;
+    int loneCr = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data.at(i) == '\r') {
+            if (i + 1 < data.size() && data.at(i + 1) == '\n')
+                ++i;
+            else
+                ++loneCr;
+        } else if (data.at(i) == '\n') {
+            ++loneLf;
+        }
+    }
+    if (loneLf > 0)
+        report.warn(
+            WholeFile,
+            QStringLiteral("改行が LF だけの行が %1 か所あります。読み込みでは行の区切りになりますが、"
+                           "並べ替えとデータ編集では行の区切りになりません。改行は CR LF にしてください。")
+                .arg(loneLf));
+    if (loneCr > 0)
+        report.note(
+            WholeFile,
+            QStringLiteral("改行が CR だけの行が %1 か所あります。行の区切りとして読まれます。").arg(loneCr));
+}
+
+Report analyse(const QByteArray& data) {
+    Report report;
+    const LineIndex lines(data);
+    report.lineCount = lines.lineCount();
+
+    // The page reading, step by step, keeping every field with its place.
+    std::vector<ReadField> fields;
+    TextCursor cursor(data);
+    int page = 0;
+    int cutShortAt = 0; // the field number that could not be read, on the last page
+    bool pastCapacity = false;
+    while (!cursor.atEnd()) {
+        ++page;
+        if (page > PageTable::PageCapacity) {
+            pastCapacity = true;
+            break;
+        }
+        for (int number = 1; number <= CardPage::FieldCount; ++number) {
+            std::optional<Field> field = cursor.readField();
+            if (!field) {
+                cutShortAt = number;
+                break;
+            }
+            const int line = lines.lineOf(field->start);
+            fields.push_back({std::move(*field), page, number, line});
+        }
+        if (cutShortAt > 0)
+            break;
+    }
+    report.pageCount = page;
+
+    if (data.isEmpty())
+        report.warn(WholeFile, QStringLiteral("空のファイルです。ページは1つも読み込まれません。"));
+
+    // Lines that hold more than one field, and quoted fields.
+    int shift = 0;
+    for (std::size_t i = 0; i < fields.size();) {
+        std::size_t j = i;
+        while (j + 1 < fields.size() && fields[j].field.end == FieldEnd::Comma)
+            ++j;
+        const int count = int(j - i + 1);
+        const ReadField& first = fields[i];
+        if (count > 1) {
+            shift += count - 1;
+            report.warn(first.line,
+                        QStringLiteral("%1行目 (%2): カンマで %3 つのフィールドに分かれます。"
+                                       "これより後のカードは %4 つずつずれます (ここまでのずれ: %5)。")
+                            .arg(first.line)
+                            .arg(placeOf(first.page, first.number))
+                            .arg(count)
+                            .arg(count - 1)
+                            .arg(shift));
+        }
+        for (std::size_t k = i; k <= j; ++k) {
+            const ReadField& f = fields[k];
+            if (!f.field.quoted)
+                continue;
+            const QString text = Cp932::decode(f.field.text);
+            if (f.field.unclosedQuote)
+                report.warn(f.line, QStringLiteral("%1行目 (%2): 引用符が閉じられていません。"
+                                                   "行の残り「%3」がそのまま1つのフィールドになります。")
+                                        .arg(f.line)
+                                        .arg(placeOf(f.page, f.number), text));
+            else
+                report.note(f.line, QStringLiteral("%1行目 (%2): 引用符で囲まれたフィールドです。"
+                                                   "「%3」として読まれます (引用符は表示されません)。")
+                                        .arg(f.line)
+                                        .arg(placeOf(f.page, f.number), text));
+            if (f.field.droppedAfterQuote)
+                report.warn(f.line,
+                            QStringLiteral("%1行目 (%2): 閉じる引用符の後ろの文字は読み込まれません。")
+                                .arg(f.line)
+                                .arg(placeOf(f.page, f.number)));
+        }
+        i = j + 1;
+    }
+
+    if (cutShortAt > 0) {
+        bool onlyBlank = true;
+        for (const ReadField& f : fields)
+            if (f.page == page && (!f.field.text.isEmpty() || f.field.quoted))
+                onlyBlank = false;
+        if (onlyBlank && page > 1)
+            report.warn(WholeFile, QStringLiteral("ファイル末尾の空行 (または空白) が %1 ページ目を始めます。"
+                                                  "ページ数は %1 と数えられます。")
+                                       .arg(page));
+        else
+            report.warn(WholeFile, QStringLiteral("%1 ページ目が途中で終わっています (%2 フィールドまで)。"
+                                                  "%3から後は、前に読み込んだ内容のまま残ります。")
+                                           .arg(page)
+                                           .arg(cutShortAt - 1)
+                                           .arg(fieldName(cutShortAt)) +
+                                       (shift > 0 && page > 1
+                                            ? QStringLiteral("このページは、カンマで分かれた行のために前の"
+                                                             "ページからはみ出したフィールドで始まります。")
+                                            : QString()));
+    }
+    if (pastCapacity) {
+        const int firstLine = lines.lineOf(cursor.position());
+        report.warn(WholeFile,
+                    QStringLiteral("100 ページを超えています。%1 行目から後 (%2 行) は読み込まれず、"
+                                   "ページ数は 101 と数えられます。")
+                        .arg(firstLine)
+                        .arg(report.lineCount - firstLine + 1));
+    }
+
+    checkLineEnds(data, report);
+    checkEncoding(data, lines, report);
+    std::stable_sort(report.findings.begin(), report.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return report;
+}
+
+} // namespace
 
 int runCheck(const QStringList& arguments) {
-    Q_UNUSED(arguments);
-    QTextStream(stderr) << QStringLiteral("zelkora-cards check: not built yet\n");
-    return 2;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("このヘルプを表示します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("バージョンを表示します"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("調べるデータファイル"),
+                                 QStringLiteral("FILE..."));
+    if (!parser.parse(arguments)) {
+        err << QStringLiteral("zelkora-cards check: %1 (使い方は --help で表示します)\n")
+                   .arg(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        out << QString::fromUtf8(CheckHelp);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        err << QStringLiteral("zelkora-cards check: 調べるファイルを指定してください\n\n")
+            << QString::fromUtf8(CheckHelp);
+        return 2;
+    }
+
+    int status = 0;
+    for (const QString& file : files) {
+        const FileBytes read = readFileBytes(file);
+        if (!read.ok()) {
+            out.flush();
+            err << QStringLiteral("%1: 読み込めません (%2)\n").arg(file, read.error);
+            err.flush();
+            status = 2;
+            continue;
+        }
+        const Report report = analyse(read.bytes);
+
+        // The page count as a load shows it, from the program's own page reading.
+        auto table = std::make_unique<PageTable>();
+        TextCursor cursor(read.bytes);
+        readPages(cursor, *table);
+        Q_ASSERT(table->pageCount() == report.pageCount);
+
+        out << QStringLiteral("%1: %2 ページ (%3 行)\n")
+                   .arg(file)
+                   .arg(table->pageCount())
+                   .arg(report.lineCount);
+        for (const Finding& finding : report.findings)
+            out << (finding.warning ? QStringLiteral("  警告: ") : QStringLiteral("  お知らせ: "))
+                << finding.text << '\n';
+        if (const int warnings = report.warningCount(); warnings == 0) {
+            out << QStringLiteral("  問題はありません。\n");
+        } else {
+            out << QStringLiteral("  警告 %1 件\n").arg(warnings);
+            status = std::max(status, 1);
+        }
+    }
+    return status;
 }

@@ -1,9 +1,101 @@
+// zelkora-cards dump --json: the page table that a load of the file into a fresh window would hold.
+
+#include "core/CardPage.h"
+#include "core/Cp932.h"
+#include "core/PageReading.h"
+#include "core/PageTable.h"
+#include "core/TextCursor.h"
+#include "core/TextFiles.h"
 #include "tools/Commands.h"
 
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* const DumpHelp =
+    "使い方: zelkora-cards dump --json FILE\n"
+    "\n"
+    "データファイルを新しいウィンドウに読み込んだときのページ表を JSON で出力します。\n"
+    "{\"pageCount\": ページ数, \"pages\": [[23 個のフィールド], ...]}\n"
+    "pageCount は読み始めたページの数 (最大 101)、pages は記憶されたページ (最大 100) です。\n"
+    "途中で終わるページの読まれなかったフィールドは空の文字列です。文字は UTF-8 で出力します。\n"
+    "\n"
+    "オプション:\n"
+    "  --json         JSON で出力します (必須)\n"
+    "  -h, --help     このヘルプを表示します\n"
+    "  -v, --version  バージョンを表示します\n"
+    "\n"
+    "終了コード: 0 出力した、2 ファイルを読み込めない、または使い方の誤り\n";
+
+} // namespace
 
 int runDump(const QStringList& arguments) {
-    Q_UNUSED(arguments);
-    QTextStream(stderr) << QStringLiteral("zelkora-cards dump: not built yet\n");
-    return 2;
+    using namespace zelk;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("JSON で出力します"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("このヘルプを表示します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("バージョンを表示します"));
+    parser.addOption(json);
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("データファイル"));
+    if (!parser.parse(arguments)) {
+        err << QStringLiteral("zelkora-cards dump: %1 (使い方は --help で表示します)\n")
+                   .arg(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        out << QString::fromUtf8(DumpHelp);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (!parser.isSet(json) || files.size() != 1) {
+        err << QStringLiteral("zelkora-cards dump: --json とファイルを1つ指定してください\n\n")
+            << QString::fromUtf8(DumpHelp);
+        return 2;
+    }
+
+    const FileBytes read = readFileBytes(files.first());
+    if (!read.ok()) {
+        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(files.first(), read.error);
+        return 2;
+    }
+    auto table = std::make_unique<PageTable>();
+    TextCursor cursor(read.bytes);
+    readPages(cursor, *table);
+
+    QJsonArray pages;
+    const int stored = std::min<int>(table->pageCount(), PageTable::PageCapacity);
+    for (int p = 1; p <= stored; ++p) {
+        QJsonArray fields;
+        for (int f = 1; f <= CardPage::FieldCount; ++f)
+            fields.append(Cp932::decode(table->page(p).field(f)));
+        pages.append(fields);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("pageCount"), table->pageCount());
+    root.insert(QStringLiteral("pages"), pages);
+
+    QFile standardOutput;
+    if (!standardOutput.open(stdout, QIODevice::WriteOnly)) {
+        err << QStringLiteral("zelkora-cards dump: 出力できません\n");
+        return 2;
+    }
+    standardOutput.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return 0;
 }

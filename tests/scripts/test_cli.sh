@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# zelkora-cards check and dump: the samples read as whole pages, bad files get their warning and
+# exit status, and dump --json gives the page table a load would hold.
+# $1 = build directory, $2 = source directory.
+set -uo pipefail
+
+build=$1
+source=$2
+tool="$build/src/tools/zelkora-cards"
+samples="$source/samples"
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  echo "FAIL: $*" >&2
+  failed=$((failed + 1))
+}
+
+# Runs the tool, keeping its exit status in $status and its standard output in $output.
+run() {
+  output=$("$tool" "$@" 2>"$work/stderr")
+  status=$?
+}
+
+expect_status() { # expected, what
+  if [ "$status" -eq "$1" ]; then pass; else fail "$2: exit $status, expected $1"; fi
+}
+expect_output() { # text, what
+  if grep -qF -- "$1" <<<"$output"; then pass; else fail "$2: output lacks '$1'"$'\n'"$output"; fi
+}
+expect_no_output() { # text, what
+  if grep -qF -- "$1" <<<"$output"; then fail "$2: output has '$1'"$'\n'"$output"; else pass; fi
+}
+
+# Bad data files in code page 932 with CR LF, each one page of 問k / 答k but for its fault.
+python3 - "$work" <<'PY'
+import os, sys
+work = sys.argv[1]
+page = ["題名", "副題", "設問"] + ["問%d" % k for k in range(1, 11)] + ["答%d" % k for k in range(1, 11)]
+
+def write(name, lines, encoding="cp932", end="\r\n"):
+    with open(os.path.join(work, name), "wb") as f:
+        f.write("".join(line + end for line in lines).encode(encoding))
+
+comma = list(page)
+comma[4] = "宮城県,みやぎけん"  # question 2, line 5
+write("comma.dat", comma)
+write("good.dat", page)
+write("trailing-empty.dat", page + [""])
+write("short.dat", page[:20])
+write("too-many.dat", page * 101)
+write("utf8.dat", ["タイトル"] + page[1:], encoding="utf-8")
+write("lf.dat", page, end="\n")
+unclosed = list(page)
+unclosed[3] = '"問1,その一'
+write("unclosed.dat", unclosed)
+open(os.path.join(work, "empty.dat"), "wb").close()
+PY
+mkdir "$work/folder.dat"
+
+# Every sample reads as whole pages without a warning.
+for sample in "$samples"/*.dat "$samples"/*.txt; do
+  name=$(basename "$sample")
+  run check "$sample"
+  expect_status 0 "check $name"
+  expect_output "問題はありません" "check $name"
+  expect_no_output "警告" "check $name"
+done
+run check "$samples/jlpt-n5-vocabulary.dat"
+expect_output "2 ページ (46 行)" "check jlpt-n5-vocabulary.dat"
+run check "$samples/quoted-comma.dat"
+expect_output "4行目 (1ページ目の問題1): 引用符で囲まれたフィールドです。「Yes, please.」" "check quoted-comma.dat"
+
+run check "$work/good.dat"
+expect_status 0 "check good.dat"
+
+# A comma splits line 5 and shifts every later card by one; answer 10 begins page 2.
+run check "$work/comma.dat"
+expect_status 1 "check comma.dat"
+expect_output "5行目 (1ページ目の問題2): カンマで 2 つのフィールドに分かれます。" "check comma.dat"
+expect_output "これより後のカードは 1 つずつずれます" "check comma.dat"
+expect_output "2 ページ (23 行)" "check comma.dat"
+
+run check "$work/trailing-empty.dat"
+expect_status 1 "check trailing-empty.dat"
+expect_output "ファイル末尾の空行 (または空白) が 2 ページ目を始めます" "check trailing-empty.dat"
+
+run check "$work/short.dat"
+expect_status 1 "check short.dat"
+expect_output "1 ページ目が途中で終わっています (20 フィールドまで)。答え8から後は" "check short.dat"
+
+run check "$work/too-many.dat"
+expect_status 1 "check too-many.dat"
+expect_output "101 ページ" "check too-many.dat"
+expect_output "100 ページを超えています。2301 行目から後 (23 行)" "check too-many.dat"
+
+run check "$work/utf8.dat"
+expect_status 1 "check utf8.dat"
+expect_output "1行目: コードページ932 (Shift_JIS) ではないバイトがあります" "check utf8.dat"
+expect_output "UTF-8 で保存されているようです" "check utf8.dat"
+
+run check "$work/lf.dat"
+expect_status 1 "check lf.dat"
+expect_output "改行が LF だけの行が 23 か所あります" "check lf.dat"
+
+run check "$work/unclosed.dat"
+expect_status 1 "check unclosed.dat"
+expect_output "4行目 (1ページ目の問題1): 引用符が閉じられていません" "check unclosed.dat"
+
+run check "$work/empty.dat"
+expect_status 1 "check empty.dat"
+expect_output "0 ページ (0 行)" "check empty.dat"
+
+# Files that cannot be read: exit 2, the other files are still checked.
+run check "$work/missing.dat"
+expect_status 2 "check missing.dat"
+run check "$work/folder.dat"
+expect_status 2 "check folder.dat"
+run check "$work/good.dat" "$work/missing.dat" "$work/comma.dat"
+expect_status 2 "check good, missing, comma"
+expect_output "good.dat: 1 ページ" "check good, missing, comma"
+expect_output "comma.dat: 2 ページ" "check good, missing, comma"
+run check "$work/good.dat" "$work/comma.dat"
+expect_status 1 "check good, comma"
+if [ "$(id -u)" -ne 0 ]; then
+  cp "$work/good.dat" "$work/locked.dat"
+  chmod 000 "$work/locked.dat"
+  run check "$work/locked.dat"
+  expect_status 2 "check locked.dat"
+fi
+
+# Usage.
+run check --help
+expect_status 0 "check --help"
+expect_output "使い方: zelkora-cards check" "check --help"
+run check --version
+expect_status 0 "check --version"
+expect_output "zelkora-cards " "check --version"
+run check
+expect_status 2 "check without a file"
+run check --no-such-option "$work/good.dat"
+expect_status 2 "check with an unknown option"
+
+# dump --json: the page table of a load into a fresh table.
+run dump --json "$samples/jlpt-n5-vocabulary.dat"
+expect_status 0 "dump jlpt-n5-vocabulary.dat"
+if python3 -c '
+import json, sys
+d = json.loads(sys.argv[1])
+assert d["pageCount"] == 2, d["pageCount"]
+assert len(d["pages"]) == 2 and all(len(p) == 23 for p in d["pages"])
+assert d["pages"][0][0] == "JLPT N5 語彙", d["pages"][0][0]
+assert d["pages"][0][3] == "学校", d["pages"][0][3]
+assert d["pages"][1][22] == "かえる　to go home", d["pages"][1][22]
+' "$output"; then pass; else fail "dump jlpt-n5-vocabulary.dat: JSON content"; fi
+
+run dump --json "$work/comma.dat"
+if python3 -c '
+import json, sys
+d = json.loads(sys.argv[1])
+assert d["pageCount"] == 2
+p1, p2 = d["pages"]
+assert p1[4:6] == ["宮城県", "みやぎけん"], p1[4:6]
+assert p2[0] == "答10" and p2[1] == "", p2[:2]
+' "$output"; then pass; else fail "dump comma.dat: JSON content"; fi
+
+run dump --json "$work/too-many.dat"
+if python3 -c '
+import json, sys
+d = json.loads(sys.argv[1])
+assert d["pageCount"] == 101 and len(d["pages"]) == 100
+' "$output"; then pass; else fail "dump too-many.dat: 101 pages begun, 100 stored"; fi
+
+run dump --json "$work/missing.dat"
+expect_status 2 "dump missing.dat"
+run dump --json "$work/folder.dat"
+expect_status 2 "dump folder.dat"
+run dump "$samples/kanji-readings.dat"
+expect_status 2 "dump without --json"
+run dump --help
+expect_status 0 "dump --help"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
