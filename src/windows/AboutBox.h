@@ -2,13 +2,34 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 namespace zelk {
 
-// The about box "copy": product name, logo and version.
+class DrawnShapes;
+
+// The about box "copy": product name, logo and version. It opens window-modal over the main
+// window without an event loop of its own; "OK", Esc and the close box all close it alike.
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget* owner);
+
+    static QString versionText() { return QStringLiteral("Ver." ZELK_VERSION); }
+    static QString noticeText() { return QStringLiteral("Flash cards for Japanese learners"); }
+
+public slots:
+    // QDialog rejects on Esc and on the close box; here both press "OK".
+    void reject() override;
+
+private:
+    DrawnShapes* client = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* Command1 = nullptr;
 };
 
 } // namespace zelk

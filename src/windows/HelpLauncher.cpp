@@ -1,23 +1,97 @@
 #include "windows/HelpLauncher.h"
 
+#include "windows/HelpWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
 
 namespace zelk {
 
 namespace {
-QString& startFolder() {
+
+QString& rememberedFolder() {
     static QString folder;
     return folder;
 }
+
+HelpLauncher::Opener& currentOpener() {
+    static HelpLauncher::Opener opener;
+    return opener;
+}
+
+QPointer<HelpWindow>& openWindow() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+// Beside the owner when the screen has room there, else where the desktop puts it.
+void placeBeside(QWidget* window, QWidget* owner) {
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect ownerFrame = owner->frameGeometry();
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = window->size();
+    if (ownerFrame.right() + 1 + size.width() <= room.right() + 1)
+        window->move(ownerFrame.right() + 1, std::max(room.top(), ownerFrame.top()));
+    else if (ownerFrame.left() - size.width() >= room.left())
+        window->move(ownerFrame.left() - size.width(), std::max(room.top(), ownerFrame.top()));
+}
+
 } // namespace
 
 void HelpLauncher::rememberStartFolder() {
-    startFolder() = QDir::currentPath();
+    rememberedFolder() = QDir::currentPath();
+}
+
+QString HelpLauncher::startFolder() {
+    return rememberedFolder();
+}
+
+HelpWindow* HelpLauncher::window() {
+    return openWindow();
+}
+
+void HelpLauncher::setOpener(Opener opener) {
+    currentOpener() = std::move(opener);
 }
 
 void HelpLauncher::open(QWidget* owner, const QString& helpFileName) {
-    Q_UNUSED(owner);
-    Q_UNUSED(helpFileName);
+    if (!rememberedFolder().isEmpty() && !helpFileName.isEmpty()) {
+        const QFileInfo file(QDir(rememberedFolder()), helpFileName);
+        if (file.isFile()) {
+            const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+            const Opener& opener = currentOpener();
+            if (opener ? opener(url) : QDesktopServices::openUrl(url))
+                return;
+            // No viewer for the file on this desktop: the program's own pages instead.
+        }
+    }
+    showOwnPages(owner);
+}
+
+void HelpLauncher::showOwnPages(QWidget* owner) {
+    QPointer<HelpWindow>& window = openWindow();
+    if (!window) {
+        // A window of its own, not the owner's child: the main window comes and goes while the
+        // learner switches views, and help stays. It goes when the program ends.
+        window = new HelpWindow;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QWidget::close);
+        placeBeside(window, owner);
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace zelk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+
+class QAction;
+class QTextBrowser;
+
+namespace zelk {
+
+// The program's own help pages, compiled in, in one window beside the program: a page browser
+// with back, forward and the contents page. It is not one of the windows that keep the program
+// running.
+class HelpWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    static QUrl homePage() { return QUrl(QStringLiteral("qrc:/help/index.html")); }
+    static QString titleText() { return QStringLiteral("Zelkora ヘルプ"); }
+
+    QTextBrowser* browser() const { return helpBrowser; }
+
+private:
+    void showTitle();
+
+    QTextBrowser* helpBrowser = nullptr;
+    QAction* helpBack = nullptr;
+    QAction* helpForward = nullptr;
+    QAction* helpHome = nullptr;
+};
+
+} // namespace zelk
