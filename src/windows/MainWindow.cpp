@@ -1,12 +1,15 @@
 #include "windows/MainWindow.h"
 
+#include "core/CardPage.h"
 #include "core/PageTable.h"
 #include "windows/CardSlot.h"
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
 #include "windows/FileList.h"
 #include "windows/FolderList.h"
+#include "windows/Fonts.h"
 #include "windows/MessagePort.h"
+#include "windows/SheetPrinting.h"
 #include "windows/StudyCards.h"
 #include "windows/TabPanel.h"
 #include "windows/TextBox.h"
@@ -19,7 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +31,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <qdrawutil.h>
+
+// The icons are compiled into the windows library, a static one: its resources are registered
+// only when something asks for them by name.
+static void registerIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace zelk {
 
@@ -56,10 +66,42 @@ QPushButton* pushButton(const QString& name, const QString& caption, const QStri
     return button;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QRect& geometry) {
+// A label at its place, as wide and high as its text.
+QLabel* plainLabel(const QString& text, QWidget* parent, const QPoint& place) {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
+    label->move(place);
+    label->adjustSize();
     return label;
+}
+
+// A frame with its caption on the top edge. The elements inside are placed relative to the
+// frame's corner, caption included, so the edge runs through the caption's middle.
+class CaptionFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        qDrawShadeRect(&painter, QRect(0, top, width(), height() - top), palette(), true, 1, 0);
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.fillRect(caption, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
+// Puts a text into a status-bar panel of fixed width, in a smaller size of the bar's font when
+// the text would not fit otherwise (a long date format).
+void setFittedText(QLabel* panel, const QString& text) {
+    QFont font = panel->parentWidget() ? panel->parentWidget()->font() : QApplication::font();
+    const int room = panel->maximumWidth() - 2 * panel->frameWidth() - 2;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    panel->setFont(font);
+    panel->setText(text);
 }
 
 } // namespace
@@ -68,6 +110,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_table(table) {
+    registerIcons();
     setObjectName(QStringLiteral("zelkmain"));
     setWindowTitle(QStringLiteral("Zelkora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkora.svg")));
@@ -86,7 +129,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     buildToolbar(client);
     buildStatusBar();
 
-    Textlist = new QPlainTextEdit(client);
+    Textlist = new BufferBox(client);
     Textlist->setObjectName(QStringLiteral("Textlist"));
     Textlist->setGeometry(twipsRect(6360, 1680, 2175, 3495));
     Textlist->setHidden(true);
@@ -95,6 +138,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     lblrec->setObjectName(QStringLiteral("lblrec"));
     lblrec->setGeometry(twipsRect(8520, 360, 795, 195));
     lblrec->setAlignment(Qt::AlignCenter);
+    lblrec->setFont(gothicFont(9.75));
     lblrec->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
     lblrec->setHidden(true);
 
@@ -102,7 +146,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     widgets.header = m_header;
     widgets.cards = m_cards;
     widgets.fileName = Textname;
-    widgets.buffer = Textlist;
+    widgets.bufferBox = Textlist;
     widgets.indicator = lblrec;
     widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
                               findChild<FolderList*>(QStringLiteral("Dir1")),
@@ -289,7 +333,7 @@ void MainWindow::buildSidePanel(QWidget* client) {
     SSTab11->place(print, Command4, twipsRect(360, 480, 1815, 855));
     connect(Command4, &QToolButton::clicked, this, &MainWindow::print);
 
-    Frame2 = new QGroupBox(QStringLiteral("印刷位置の調整"));
+    Frame2 = new CaptionFrame(QStringLiteral("印刷位置の調整"));
     Frame2->setObjectName(QStringLiteral("Frame2"));
     SSTab11->place(print, Frame2, twipsRect(240, 1440, 2055, 1095));
 
@@ -325,10 +369,10 @@ void MainWindow::buildSidePanel(QWidget* client) {
     connect(HScroll1, &QScrollBar::valueChanged, Text24,
             [this](int value) { Text24->setText(QString::number(value)); });
 
-    plainLabel(QStringLiteral("縦"), Frame2, twipsRect(480, 525, 300, 195));
-    plainLabel(QStringLiteral("横"), Frame2, twipsRect(1200, 525, 300, 195));
-    plainLabel(QStringLiteral("mm"), Frame2, twipsRect(900, 840, 300, 195));
-    plainLabel(QStringLiteral("mm"), Frame2, twipsRect(1620, 840, 300, 195));
+    plainLabel(QStringLiteral("縦"), Frame2, twipsPoint(480, 525));
+    plainLabel(QStringLiteral("横"), Frame2, twipsPoint(1200, 525));
+    plainLabel(QStringLiteral("mm"), Frame2, twipsPoint(900, 840));
+    plainLabel(QStringLiteral("mm"), Frame2, twipsPoint(1620, 840));
     SSTab11->setCurrentIndex(study);
 }
 
@@ -365,12 +409,12 @@ void MainWindow::updateClock() {
     const QLocale locale = QLocale::system();
     // The C locale's short date spells the month out; numbers fit the panel.
     if (locale.language() == QLocale::C) {
-        m_panels[2]->setText(now.date().toString(QStringLiteral("yyyy/MM/dd")));
-        m_panels[3]->setText(now.time().toString(QStringLiteral("HH:mm")));
+        setFittedText(m_panels[2], now.date().toString(QStringLiteral("yyyy/MM/dd")));
+        setFittedText(m_panels[3], now.time().toString(QStringLiteral("HH:mm")));
         return;
     }
-    m_panels[2]->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    m_panels[3]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    setFittedText(m_panels[2], locale.toString(now.date(), QLocale::ShortFormat));
+    setFittedText(m_panels[3], locale.toString(now.time(), QLocale::ShortFormat));
 }
 
 void MainWindow::toolbarButtonClicked(int index) {
@@ -396,7 +440,20 @@ void MainWindow::shuffle() {
     m_study->shuffle();
 }
 
-void MainWindow::print() {}
+SheetTexts MainWindow::cardTexts() const {
+    SheetTexts texts;
+    for (int card = 1; card <= SheetTexts::CardCount; ++card) {
+        const auto index = static_cast<size_t>(card - 1);
+        texts.questions[index] = m_study->box(CardPage::questionField(card))->text();
+        texts.answers[index] = m_study->box(CardPage::answerField(card))->text();
+    }
+    return texts;
+}
+
+void MainWindow::print() {
+    // The sheet prints what the cards show now, shifted by the two print-position boxes.
+    printSheetWithDialog(this, cardTexts(), Text24->text(), Text25->text(), m_printDialogStep);
+}
 
 void MainWindow::confirmExit() {
     if (confirm(this, exitQuestion(), QStringLiteral("終了"), true))

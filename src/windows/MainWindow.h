@@ -1,11 +1,13 @@
 #pragma once
 
+#include "print/SheetTexts.h"
+#include "windows/SheetPrinting.h"
+
 #include <QMainWindow>
 #include <array>
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QToolBar;
@@ -14,6 +16,7 @@ class QGroupBox;
 
 namespace zelk {
 
+class BufferBox;
 class CardSlot;
 class PageTable;
 class StudyCards;
@@ -34,6 +37,10 @@ public:
     void toolbarButtonClicked(int index);
     void shuffle();
     void print();
+    // The twenty texts the cards show now, as the print takes them (Text4..Text23).
+    SheetTexts cardTexts() const;
+    // How print() shows its dialog; empty (the default) runs the real print dialog.
+    void setPrintDialogStep(PrintDialogStep step) { m_printDialogStep = std::move(step); }
     void confirmExit();
 
     static QString exitQuestion() { return QStringLiteral("終了しますか？\r"); }
@@ -64,13 +71,14 @@ private:
     StudyCards* m_study = nullptr;
     QString m_helpFileName;
     bool m_placed = false;
+    PrintDialogStep m_printDialogStep;
 
     QToolBar* Toolbar1 = nullptr;
     QPushButton* Command5 = nullptr;
     std::array<TextBox*, 3> m_header{};
     std::array<CardSlot*, 10> m_cards{};
     QLineEdit* Textname = nullptr;
-    QPlainTextEdit* Textlist = nullptr;
+    BufferBox* Textlist = nullptr;
     QLabel* lblrec = nullptr;
     TabPanel* SSTab11 = nullptr;
     QToolButton* Command17 = nullptr;

@@ -112,7 +112,14 @@ void StudyCards::showFilePath(const QString& path) {
 }
 
 void StudyCards::showBuffer(const QByteArray& text) {
-    m_widgets.buffer->setPlainText(Cp932::decode(text));
+    if (m_widgets.bufferBox)
+        m_widgets.bufferBox->setBytes(text);
+    else
+        m_widgets.buffer->setPlainText(Cp932::decode(text));
+}
+
+QString StudyCards::bufferText() const {
+    return m_widgets.bufferBox ? m_widgets.bufferBox->text() : m_widgets.buffer->toPlainText();
 }
 
 void StudyCards::turnAllToQuestion() {

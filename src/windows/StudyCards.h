@@ -15,6 +15,7 @@ class QWidget;
 
 namespace zelk {
 
+class BufferBox;
 class CardSlot;
 class PageTable;
 class TextBox;
@@ -30,7 +31,8 @@ public:
         std::array<TextBox*, 3> header{}; // Text1..Text3
         std::array<CardSlot*, 10> cards{};
         QLineEdit* fileName = nullptr;    // Textname
-        QPlainTextEdit* buffer = nullptr; // Textlist
+        QPlainTextEdit* buffer = nullptr; // Textlist, as a text editor
+        BufferBox* bufferBox = nullptr;   // Textlist, as the lighter buffer box (used when set)
         QLabel* indicator = nullptr;      // lblrec
         DataLists lists;
     };
@@ -40,6 +42,8 @@ public:
     // Text1..Text23, by number.
     TextBox* box(int number) const;
     const Widgets& widgets() const { return m_widgets; }
+    // The text of the buffer box Textlist, whichever kind of box the window gave.
+    QString bufferText() const;
 
     void newdata();
     void getdata();

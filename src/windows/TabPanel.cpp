@@ -1,6 +1,8 @@
 #include "windows/TabPanel.h"
 
+#include <QPainter>
 #include <QResizeEvent>
+#include <qdrawutil.h>
 
 namespace zelk {
 
@@ -14,6 +16,7 @@ TabPanel::TabPanel(QTabBar::Shape shape, int tabStripHeight, QWidget* parent)
     setAutoFillBackground(true);
     connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
         showTab(index);
+        update();
         emit currentChanged(index);
     });
 }
@@ -47,6 +50,16 @@ void TabPanel::resizeEvent(QResizeEvent* event) {
     m_bar->setGeometry(0, y, event->size().width(), m_stripHeight);
     m_bar->lower();
     QWidget::resizeEvent(event);
+}
+
+void TabPanel::paintEvent(QPaintEvent*) {
+    // A raised edge round the pages, whose inside keeps the panel's own face colour: the faces'
+    // text boxes have that colour too and blend into the page.
+    const bool south = m_shape == QTabBar::RoundedSouth || m_shape == QTabBar::TriangularSouth;
+    const QRect pages = south ? QRect(0, 0, width(), height() - m_stripHeight + 1)
+                              : QRect(0, m_stripHeight - 1, width(), height() - m_stripHeight + 1);
+    QPainter painter(this);
+    qDrawShadePanel(&painter, pages, palette(), false, 1);
 }
 
 } // namespace zelk

@@ -27,6 +27,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A raised edge round the tab pages.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showTab(int index);
