@@ -1,20 +1,83 @@
 #pragma once
 
+#include "core/Shuffle.h"
+#include "windows/DataLists.h"
+
 #include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
 
 namespace zelk {
 
 // The data editor "hensyuu": a data file as raw text, saved under a typed name or deleted.
-class EditorWindow : public QDialog {
+// It is shown window-modal over its owner without a nested event loop, since leaving it closes
+// the owner too.
+class EditorWindow : public QDialog, private ShuffleBoxes {
     Q_OBJECT
 public:
     explicit EditorWindow(QWidget* owner);
+
+    // The edit box draws 23 lines in the height of the three bands: 12 px a line, the first line
+    // 4 px below the box's top edge.
+    static constexpr int LinePitch = 12;
+    static constexpr int FirstLineOffset = 4;
+
+    // A click in the file list: the file's lines into the edit box, its name into the name box.
+    void loadFile(const QString& name);
+    void save();
+    void remove();
+    void shuffle();
+
+    static QString saveQuestion() { return QStringLiteral("データを保存しますか？"); }
+    static QString deleteQuestion() { return QStringLiteral("データを削除していいですか？"); }
+    static QString saveFailureText() {
+        return QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+    }
+    static QString deleteFailureText() {
+        return QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
+    }
+    // The refusal of a save whose text holds a character that code page 932 cannot hold.
+    static QString unencodableText(const QString& character, int line);
+    static QString loadFailureText(const QString& name, const QString& reason);
 
 signals:
     // "戻る(&X)" or Esc: back to a fresh main window.
     void returnRequested();
     // A confirmed save or delete that succeeded: a fresh editor follows.
     void reopenRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildFrames();
+    void buildReadingArea();
+    void buildEditingArea();
+    void buildEditBox();
+
+    // ShuffleBoxes: the shuffle writes into the name box and the edit box.
+    void showFileName(const QString& name) override;
+    void showBuffer(const QByteArray& text) override;
+
+    QWidget* m_client = nullptr;
+    DataLists m_lists;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QToolButton* Command1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* sakujyo = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPlainTextEdit* Text2 = nullptr;
 };
 
 } // namespace zelk

@@ -1,0 +1,921 @@
+#include "core/Cp932.h"
+#include "support/EditorSupport.h"
+#include "support/TestSupport.h"
+#include "windows/EditorWindow.h"
+#include "windows/FileList.h"
+#include "windows/FolderList.h"
+#include "windows/Fonts.h"
+#include "windows/MainWindow.h"
+#include "windows/OpeningWindow.h"
+#include "windows/ShuffleRandom.h"
+#include "windows/StudyCards.h"
+#include "windows/StudyTables.h"
+#include "windows/Twips.h"
+#include "windows/WaitNotice.h"
+#include "windows/WindowSwitcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zelk;
+using namespace zelk::test;
+
+namespace {
+
+QByteArray sjis(const QString& text) {
+    const Cp932::Encoded encoded = Cp932::encode(text);
+    Q_ASSERT(encoded.ok);
+    return encoded.bytes;
+}
+
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += sjis(line) + "\r\n";
+    return bytes;
+}
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// An editor over a plain owner window, with its lists moved to a data folder.
+class EditorUnderTest {
+public:
+    explicit EditorUnderTest(const QString& folder) {
+        owner.resize(800, 600);
+        owner.show();
+        editor = new EditorWindow(&owner);
+        editor->show();
+        returned = std::make_unique<QSignalSpy>(editor.data(), &EditorWindow::returnRequested);
+        reopened = std::make_unique<QSignalSpy>(editor.data(), &EditorWindow::reopenRequested);
+        child<FolderList>("Dir1")->setPath(folder);
+    }
+
+    template <typename T> T* child(const char* name) const {
+        return editor->findChild<T*>(QString::fromLatin1(name));
+    }
+    QLineEdit* nameBox() const { return child<QLineEdit>("Text1"); }
+    QPlainTextEdit* editBox() const { return child<QPlainTextEdit>("Text2"); }
+    FileList* files() const { return child<FileList>("File1"); }
+    // The text as typed: no-break spaces stay what they are.
+    QString editText() const {
+        return editBox()->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+
+    // A mouse click on the name in the file list.
+    bool clickFile(const QString& name) const {
+        const QList<QListWidgetItem*> items = files()->findItems(name, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        const QRect rect = files()->visualItemRect(items.first());
+        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, rect.center());
+        return true;
+    }
+    void click(const char* button) const {
+        QAbstractButton* target = child<QAbstractButton>(button);
+        Q_ASSERT(target);
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    QWidget owner;
+    QPointer<EditorWindow> editor;
+    std::unique_ptr<QSignalSpy> returned;
+    std::unique_ptr<QSignalSpy> reopened;
+};
+
+// The whole program's window switching, with the main window open.
+class Program {
+public:
+    Program() {
+        switcher.start();
+        switcher.opening()->tick();
+        settle();
+    }
+    ~Program() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->property("zelkWindow").toBool())
+                window->close();
+        }
+        settle();
+    }
+    StudyTables tables;
+    WindowSwitcher switcher{tables};
+};
+
+// Restores a folder's and a file's modes when a test leaves.
+class ModeGuard {
+public:
+    explicit ModeGuard(QStringList paths) : m_paths(std::move(paths)) {}
+    ~ModeGuard() {
+        for (const QString& path : m_paths)
+            ::chmod(QFile::encodeName(path).constData(), 0755);
+    }
+
+private:
+    QStringList m_paths;
+};
+
+} // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void decoration();
+    void linesMeetTheBands();
+
+    void loadShowsFileLines_data();
+    void loadShowsFileLines();
+    void loadOfVanishedFileKeepsText();
+
+    void saveWritesEditText_data();
+    void saveWritesEditText();
+    void typedLineBreaksSaveAsCrLf();
+    void deleteRemovesNamedFile_data();
+    void deleteRemovesNamedFile();
+    void failuresKeepEditorOpen_data();
+    void failuresKeepEditorOpen();
+    void answerNoChangesNothing_data();
+    void answerNoChangesNothing();
+    void characterOutsideCodePageIsRefused_data();
+    void characterOutsideCodePageIsRefused();
+    void interruptedSaveKeepsOldFile();
+    void savePermissions_data();
+    void savePermissions();
+
+    void shuffleReplacesUnsavedEdits();
+    void shuffleFailures_data();
+    void shuffleFailures();
+
+    void waysOut_data();
+    void waysOut();
+    void freshEditorAfterSaveOrDelete_data();
+    void freshEditorAfterSaveOrDelete();
+    void returnOpensFreshMainWindow();
+    void closeBoxLeavesMainWindow();
+
+private:
+    ScriptedMessages* m_messages = nullptr;
+    QString m_startFolder;
+};
+
+void EditorTest::initTestCase() {
+    installFontSubstitutions();
+    m_startFolder = QDir::currentPath();
+}
+
+void EditorTest::init() {
+    m_messages = &ScriptedMessages::install();
+    setShuffleRandom(nullptr);
+}
+
+void EditorTest::cleanup() {
+    settle();
+    QDir::setCurrent(m_startFolder);
+    setShuffleRandom(nullptr);
+}
+
+void EditorTest::window() {
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    EditorWindow* editor = t.editor;
+    QCOMPARE(editor->objectName(), QStringLiteral("hensyuu"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("データ編集"));
+    QCOMPARE(editor->windowModality(), Qt::WindowModal);
+    // A fixed border with a close box, no minimise or maximise button.
+    QCOMPARE(editor->minimumSize(), editor->maximumSize());
+    QCOMPARE(editor->size(), twipsSize(11310, 6150));
+    const Qt::WindowFlags flags = editor->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Centred on the window that opened it.
+    const QPoint offset = editor->frameGeometry().center() - t.owner.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
+    // A fresh editor: empty boxes, lists at the folder the process started in.
+    EditorWindow fresh(&t.owner);
+    QVERIFY(fresh.findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty());
+    QVERIFY(fresh.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText().isEmpty());
+    QCOMPARE(fresh.findChild<FolderList*>(QStringLiteral("Dir1"))->path(), QDir::currentPath());
+}
+
+void EditorTest::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QRect>("place");
+
+    auto row = [](const char* name, const QString& text, const QString& tip, QRect place) {
+        QTest::newRow(name) << QString::fromLatin1(name) << text << tip << place;
+    };
+    row("Label1", QStringLiteral("【データの読み込み】"), QString(), twipsRect(480, 120, 1560, 180));
+    row("Drive1", QString(), QString(), twipsRect(360, 360, 2172, 300));
+    row("Dir1", QString(), QString(), twipsRect(360, 720, 2175, 2190));
+    row("File1", QString(), QString(), twipsRect(2640, 360, 2175, 2610));
+    row("Label2", QStringLiteral("【データの編集】"), QString(), twipsRect(480, 3360, 1200, 180));
+    row("Label10", QStringLiteral("ファイル名には、"), QString(), twipsRect(1320, 3600, 1260, 180));
+    row("Label11", QStringLiteral("拡張子（.txt または .dat）も記述してください。"), QString(),
+        twipsRect(1320, 3840, 3360, 180));
+    row("Command1", QStringLiteral("並べ替え(&K)"), QStringLiteral("データをランダムに並べ替えます。"),
+        twipsRect(480, 4200, 1335, 855));
+    row("Label4", QStringLiteral("ﾌｧｲﾙ名 ："), QString(), twipsRect(1920, 4260, 750, 180));
+    row("Text1", QString(), QStringLiteral("ファイル名を入力して下さい。"), twipsRect(2760, 4200, 1935, 264));
+    row("Command3", QStringLiteral("保存(&S)"), QStringLiteral("データを上のファイル名で保存します。"),
+        twipsRect(2160, 4680, 1215, 375));
+    row("sakujyo", QStringLiteral("削除(&D)"), QStringLiteral("上のファイル名のデータを削除します。"),
+        twipsRect(3480, 4680, 1215, 375));
+    row("Command2", QStringLiteral("戻る(&X)"), QStringLiteral("メイン画面に戻ります。"),
+        twipsRect(5040, 5640, 1215, 372));
+    row("Label7", QStringLiteral("・「ﾀｲﾄﾙ/設問」は、並べ替えには反映されません。"), QString(),
+        twipsRect(5760, 120, 3795, 180));
+    row("Label8", QStringLiteral("・「問題」と「答え」は、対応させて下さい。"), QString(),
+        twipsRect(5760, 360, 3030, 180));
+    row("Text2", QString(), QStringLiteral("この画面で編集できます。"), twipsRect(5760, 600, 5175, 4692));
+}
+
+void EditorTest::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    QFETCH(QRect, place);
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    QWidget* widget = t.editor->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QVERIFY(widget->isVisible());
+    QCOMPARE(widget->mapTo(t.editor.data(), QPoint(0, 0)), place.topLeft());
+    QCOMPARE(widget->size(), place.size());
+    QCOMPARE(widget->toolTip(), tip);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        QCOMPARE(label->text(), text);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QCOMPARE(button->text(), text);
+}
+
+void EditorTest::decoration() {
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    const QColor teal(0, 128, 128);
+    QCOMPARE(t.child<QLabel>("Label10")->palette().color(QPalette::WindowText), teal);
+    QCOMPARE(t.child<QLabel>("Label11")->palette().color(QPalette::WindowText), teal);
+
+    auto* shuffle = t.child<QToolButton>("Command1");
+    QCOMPARE(shuffle->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(!shuffle->icon().pixmap(32, 32).isNull());
+
+    QPlainTextEdit* box = t.editBox();
+    QVERIFY(!box->isReadOnly());
+    QVERIFY(!t.nameBox()->isReadOnly());
+    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(box->horizontalScrollBar()->isVisible());
+    // Typing Japanese goes through the desktop's input method.
+    QVERIFY(box->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(t.nameBox()->testAttribute(Qt::WA_InputMethodEnabled));
+
+    // The bands show as coloured margins on both sides of the edit box.
+    const QImage image = t.child<QWidget>("client")->grab().toImage();
+    const int left = twips(5700);
+    const int right = twips(11000);
+    const struct {
+        int y;
+        QColor color;
+    } bands[] = {{twips(900), QColor(255, 255, 192)},
+                 {twips(2000), QColor(192, 255, 192)},
+                 {twips(4000), QColor(255, 192, 255)}};
+    for (const auto& band : bands) {
+        QCOMPARE(image.pixelColor(left, band.y).rgb(), band.color.rgb());
+        QCOMPARE(image.pixelColor(right, band.y).rgb(), band.color.rgb());
+    }
+    // The headings hide the frames' top lines behind them; the lines show beside them.
+    const QColor shadow = t.editor->palette().color(QPalette::Dark);
+    QCOMPARE(image.pixelColor(twips(3000), twips(240)).rgb(), shadow.rgb());
+    QCOMPARE(image.pixelColor(twips(3000), twips(3480)).rgb(), shadow.rgb());
+    for (const QString& heading : {QStringLiteral("Label1"), QStringLiteral("Label2")}) {
+        const QRect rect = t.editor->findChild<QLabel*>(heading)->geometry();
+        const int lineY = rect.top() + twips(120);
+        int shadowPixels = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            shadowPixels += image.pixelColor(x, lineY).rgb() == shadow.rgb() ? 1 : 0;
+        QVERIFY2(shadowPixels < rect.width() / 4, qPrintable(heading));
+    }
+}
+
+void EditorTest::linesMeetTheBands() {
+    DataFolder folder;
+    folder.writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("page.dat")));
+    QPlainTextEdit* box = t.editBox();
+    QCOMPARE(box->blockCount(), 24);
+    QWidget* client = t.child<QWidget>("client");
+    auto lineTop = [&](int line) {
+        const QRect rect = box->cursorRect(QTextCursor(box->document()->findBlockByNumber(line)));
+        return box->viewport()->mapTo(client, rect.topLeft()).y();
+    };
+    // Scrolled to its top, the box shows the header lines on the header band, the questions on
+    // the question band and the answers on the answer band.
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QVERIFY(lineTop(0) >= twips(600));
+    QCOMPARE(lineTop(3), twips(1200));
+    QCOMPARE(lineTop(13), twips(3000));
+    QCOMPARE(lineTop(13) - lineTop(3), 10 * EditorWindow::LinePitch);
+    QVERIFY(lineTop(22) + EditorWindow::LinePitch <= twips(3000) + twips(1815));
+    // The 23 lines are visible at once, above the scroll bar.
+    QVERIFY(lineTop(22) + EditorWindow::LinePitch <=
+            box->horizontalScrollBar()->mapTo(client, QPoint(0, 0)).y());
+}
+
+void EditorTest::loadShowsFileLines_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("scratchBefore");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("workingCopy");
+    QTest::addColumn<QByteArray>("savedUnchanged");
+
+    QTest::newRow("lines A and B") << QByteArray("A\r\nB\r\n") << true << QStringLiteral("A\nB\n")
+                                   << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("empty file") << QByteArray() << false << QString() << QByteArray("\r\n")
+                                << QByteArray("\r\n");
+    QTest::newRow("last line without CR LF") << QByteArray("A\r\nB") << true << QStringLiteral("A\nB\n")
+                                             << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r\n") << false << QStringLiteral("A\nB\n")
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    // The working copy keeps the lone LF inside its line; the box can only show it as a break,
+    // and a save writes every break as CR LF.
+    QTest::newRow("lone LF stays in its line") << QByteArray("A\nB\r\n") << false << QStringLiteral("A\nB\n")
+                                               << QByteArray("A\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("blank lines") << QByteArray("\r\n\r\nA\r\n") << false << QStringLiteral("\n\nA\n")
+                                 << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n\r\n");
+    const QByteArray japanese = sjis(QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ"));
+    QTest::newRow("Japanese, commas and quotes")
+        << japanese + "\r\n"
+        << true << QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ\n") << japanese + "\r\n\r\n"
+        << japanese + "\r\n\r\n";
+    const QByteArray page = crlfLines(DataFolder::page());
+    QTest::newRow("one page") << page << true
+                              << DataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n')
+                              << page + "\r\n"
+                              << page + "\r\n";
+}
+
+void EditorTest::loadShowsFileLines() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, scratchBefore);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, workingCopy);
+    QFETCH(QByteArray, savedUnchanged);
+
+    DataFolder folder;
+    folder.writeBytes(QStringLiteral("data.dat"), file);
+    if (scratchBefore)
+        folder.writeBytes(QStringLiteral("kpri.da0"), "scratch\r\n");
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("other.dat"));
+    t.editBox()->setPlainText(QStringLiteral("text typed before the load"));
+
+    QVERIFY(t.clickFile(QStringLiteral("data.dat")));
+    QCOMPARE(t.nameBox()->text(), QStringLiteral("data.dat"));
+    QCOMPARE(t.editText(), shown);
+    QCOMPARE(folder.readBytes(QStringLiteral("kpri.da1")), workingCopy);
+    QVERIFY(!folder.exists(QStringLiteral("kpri.da0")));
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), file);
+
+    // Saved unchanged, the file gains one empty line.
+    t.click("Command3");
+    QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), savedUnchanged);
+    QCOMPARE(t.reopened->count(), 1);
+}
+
+void EditorTest::loadOfVanishedFileKeepsText() {
+    DataFolder folder;
+    folder.writeLines(QStringLiteral("gone.dat"), {QStringLiteral("A")});
+    EditorUnderTest t(folder.path());
+    t.editBox()->setPlainText(QStringLiteral("kept"));
+    QFile::remove(folder.filePath(QStringLiteral("gone.dat")));
+
+    QVERIFY(t.clickFile(QStringLiteral("gone.dat")));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY(m_messages->shown.first().text.startsWith(
+        QStringLiteral("データファイル「gone.dat」を読み込めませんでした。")));
+    QCOMPARE(t.editText(), QStringLiteral("kept"));
+    QVERIFY(!folder.exists(QStringLiteral("kpri.da1")));
+    // The list shows the folder as it is now.
+    QVERIFY(t.files()->findItems(QStringLiteral("gone.dat"), Qt::MatchExactly).isEmpty());
+    QVERIFY(t.editor->isVisible());
+}
+
+void EditorTest::saveWritesEditText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("before"); // null: no such file yet
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("empty box") << QStringLiteral("empty.dat") << QByteArray() << QString()
+                               << QByteArray("\r\n");
+    QTest::newRow("no break after the last line")
+        << QStringLiteral("a.dat") << QByteArray() << QStringLiteral("A\nB") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("break after the last line") << QStringLiteral("a.txt") << QByteArray()
+                                               << QStringLiteral("A\nB\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("Japanese text") << QStringLiteral("日本語.dat") << QByteArray()
+                                   << QStringLiteral("漢字,かな\nｶﾀｶﾅ　～")
+                                   << sjis(QStringLiteral("漢字,かな")) + "\r\n" +
+                                          sjis(QStringLiteral("ｶﾀｶﾅ　～")) + "\r\n";
+    QTest::newRow("name without extension")
+        << QStringLiteral("memo") << QByteArray() << QStringLiteral("A") << QByteArray("A\r\n");
+    QTest::newRow("existing file replaced") << QStringLiteral("old.dat") << QByteArray(5000, 'x')
+                                            << QStringLiteral("new") << QByteArray("new\r\n");
+}
+
+void EditorTest::saveWritesEditText() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+
+    DataFolder folder;
+    if (!before.isNull())
+        folder.writeBytes(name, before);
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    t.editBox()->setPlainText(text);
+    t.click("Command3");
+
+    QCOMPARE(folder.readBytes(name), saved);
+    QCOMPARE(m_messages->shown.size(), 1);
+    const MessageRequest& question = m_messages->shown.first();
+    QCOMPARE(question.text, QStringLiteral("データを保存しますか？"));
+    QCOMPARE(question.caption, QStringLiteral("zelk"));
+    QCOMPARE(question.buttons, MessageRequest::Buttons::YesNo);
+    QVERIFY(!question.questionIcon);
+    QCOMPARE(t.reopened->count(), 1);
+    QCOMPARE(t.returned->count(), 0);
+    // Only the named file and nothing beside it, no temporary file left behind.
+    QCOMPARE(folderEntries(folder.path()), QStringList{name});
+}
+
+void EditorTest::typedLineBreaksSaveAsCrLf() {
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("typed.dat"));
+    QPlainTextEdit* box = t.editBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("A"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("B"));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(box, QStringLiteral("C"));
+    t.click("Command3");
+    QCOMPARE(folder.readBytes(QStringLiteral("typed.dat")), QByteArray("A\r\nB\r\nC\r\n"));
+}
+
+void EditorTest::deleteRemovesNamedFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("data file") << QStringLiteral("del.dat");
+    QTest::newRow("name without extension") << QStringLiteral("notes");
+}
+
+void EditorTest::deleteRemovesNamedFile() {
+    QFETCH(QString, name);
+    DataFolder folder;
+    folder.writeLines(name, {QStringLiteral("X")});
+    folder.writeLines(QStringLiteral("other.dat"), {QStringLiteral("Y")});
+    EditorUnderTest t(folder.path());
+    // The selection in the list plays no part; the name box does.
+    QVERIFY(t.clickFile(QStringLiteral("other.dat")));
+    t.nameBox()->setText(name);
+    t.click("sakujyo");
+
+    QVERIFY(!folder.exists(name));
+    QVERIFY(folder.exists(QStringLiteral("other.dat")));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, QStringLiteral("データを削除していいですか？"));
+    QCOMPARE(m_messages->shown.first().buttons, MessageRequest::Buttons::YesNo);
+    QCOMPARE(m_messages->shown.first().caption, QStringLiteral("zelk"));
+    QCOMPARE(t.reopened->count(), 1);
+}
+
+void EditorTest::failuresKeepEditorOpen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    const QString saveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+    const QString deleteFailure =
+        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
+    QTest::newRow("save, empty name") << QStringLiteral("Command3") << QString() << saveFailure;
+    QTest::newRow("delete, empty name") << QStringLiteral("sakujyo") << QString() << deleteFailure;
+    QTest::newRow("save, no such folder")
+        << QStringLiteral("Command3") << QStringLiteral("nofolder/a.dat") << saveFailure;
+    QTest::newRow("save, name of a folder")
+        << QStringLiteral("Command3") << QStringLiteral("sub") << saveFailure;
+    QTest::newRow("delete, no such file")
+        << QStringLiteral("sakujyo") << QStringLiteral("missing.dat") << deleteFailure;
+    QTest::newRow("delete, name of a folder")
+        << QStringLiteral("sakujyo") << QStringLiteral("sub") << deleteFailure;
+}
+
+void EditorTest::failuresKeepEditorOpen() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    DataFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    folder.writeLines(QStringLiteral("keep.dat"), {QStringLiteral("K")});
+    const QStringList entriesBefore = folderEntries(folder.path());
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    t.editBox()->setPlainText(QStringLiteral("edited\ntext"));
+    t.click(button.toLatin1().constData());
+
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, message);
+    QCOMPARE(m_messages->shown.at(1).buttons, MessageRequest::Buttons::Ok);
+    QCOMPARE(m_messages->shown.at(1).caption, QStringLiteral("zelk"));
+    QVERIFY(!m_messages->shown.at(1).questionIcon);
+    QCOMPARE(t.reopened->count(), 0);
+    QVERIFY(t.editor && t.editor->isVisible());
+    QCOMPARE(t.nameBox()->text(), name);
+    QCOMPARE(t.editText(), QStringLiteral("edited\ntext"));
+    QCOMPARE(folderEntries(folder.path()), entriesBefore);
+    QVERIFY(QDir(folder.filePath(QStringLiteral("sub"))).isEmpty());
+}
+
+void EditorTest::answerNoChangesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << QStringLiteral("Command3");
+    QTest::newRow("delete") << QStringLiteral("sakujyo");
+}
+
+void EditorTest::answerNoChangesNothing() {
+    QFETCH(QString, button);
+    DataFolder folder;
+    const QByteArray bytes = crlfLines(DataFolder::page());
+    folder.writeBytes(QStringLiteral("keep.dat"), bytes);
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("keep.dat")));
+    t.editBox()->setPlainText(QStringLiteral("changed"));
+    const QStringList entriesBefore = folderEntries(folder.path());
+    m_messages->answers.push_back(AnswerNo);
+    t.click(button.toLatin1().constData());
+
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("keep.dat")), bytes);
+    QCOMPARE(folderEntries(folder.path()), entriesBefore);
+    QCOMPARE(t.editText(), QStringLiteral("changed"));
+    QCOMPARE(t.nameBox()->text(), QStringLiteral("keep.dat"));
+    QCOMPARE(t.reopened->count(), 0);
+    QVERIFY(t.editor->isVisible());
+}
+
+void EditorTest::characterOutsideCodePageIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("e acute on line 3, existing file")
+        << QStringLiteral("一\n二\ncafé") << true
+        << QStringLiteral("「é」（3行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    QTest::newRow("emoji on line 1, new file")
+        << QStringLiteral("問題😀\n答え") << false
+        << QStringLiteral("「😀」（1行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    QTest::newRow("the first of two, after blank lines")
+        << QStringLiteral("\n\n\nÄ und é") << true
+        << QStringLiteral("「Ä」（4行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    // A character that shows as nothing is named by its code point.
+    QTest::newRow("no-break space")
+        << QStringLiteral("A\nB\u00a0C") << true
+        << QStringLiteral("「U+00A0」（2行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    // WAVE DASH is not the code page's tilde (FULLWIDTH TILDE); writing one for the other would
+    // change the text.
+    QTest::newRow("wave dash")
+        << QStringLiteral("〜") << true
+        << QStringLiteral("「〜」（1行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+}
+
+void EditorTest::characterOutsideCodePageIsRefused() {
+    QFETCH(QString, text);
+    QFETCH(bool, fileExists);
+    QFETCH(QString, message);
+
+    DataFolder folder;
+    const QByteArray before = crlfLines({QStringLiteral("元のデータ")});
+    if (fileExists)
+        folder.writeBytes(QStringLiteral("target.dat"), before);
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("target.dat"));
+    t.editBox()->setPlainText(text);
+    t.click("Command3");
+
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, message);
+    QCOMPARE(m_messages->shown.at(1).buttons, MessageRequest::Buttons::Ok);
+    QCOMPARE(folder.exists(QStringLiteral("target.dat")), fileExists);
+    if (fileExists)
+        QCOMPARE(folder.readBytes(QStringLiteral("target.dat")), before);
+    QCOMPARE(t.reopened->count(), 0);
+    QCOMPARE(t.editText(), text);
+}
+
+void EditorTest::interruptedSaveKeepsOldFile() {
+    DataFolder folder;
+    const QByteArray before = crlfLines(DataFolder::page());
+    folder.writeBytes(QStringLiteral("old.dat"), before);
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("old.dat"));
+    QString big;
+    for (int line = 0; line < 20000; ++line)
+        big += QStringLiteral("%1行目：あいうえお漢字かなカナ\n").arg(line);
+    t.editBox()->setPlainText(big);
+    const QStringList entriesBefore = folderEntries(folder.path());
+
+    // The child may write 64 KiB a file; the text needs far more, so the write stops half-way.
+    ChildLimits limits;
+    limits.fileSizeLimit = 64 * 1024;
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            if (t.reopened->count() != 0)
+                return 1;
+            if (m_messages->shown.size() != 2 ||
+                m_messages->shown.at(1).text != EditorWindow::saveFailureText())
+                return 2;
+            return 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folder.readBytes(QStringLiteral("old.dat")), before);
+    QCOMPARE(folderEntries(folder.path()), entriesBefore);
+
+    // Without the limit the same text saves whole.
+    t.click("Command3");
+    QCOMPARE(t.reopened->count(), 1);
+    const QByteArray saved = folder.readBytes(QStringLiteral("old.dat"));
+    QVERIFY(saved.size() > 64 * 1024);
+    QVERIFY(saved.endsWith("\r\n\r\n"));
+    QCOMPARE(Cp932::decode(saved).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             big + QLatin1Char('\n'));
+}
+
+void EditorTest::savePermissions_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("read-only folder, writable file") << false << true << true;
+    QTest::newRow("writable folder, read-only file") << true << false << false;
+    QTest::newRow("read-only folder and file") << false << false << false;
+}
+
+void EditorTest::savePermissions() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, saves);
+
+    DataFolder folder;
+    const QByteArray before = crlfLines({QStringLiteral("古い")});
+    folder.writeBytes(QStringLiteral("perm.dat"), before);
+    const QByteArray folderPath = QFile::encodeName(folder.path());
+    const QByteArray filePath = QFile::encodeName(folder.filePath(QStringLiteral("perm.dat")));
+    ModeGuard guard({folder.filePath(QStringLiteral("perm.dat")), folder.path()});
+    // The child runs as a user for whom the modes hold, and who owns the folder and the file.
+    const unsigned user = childUserId();
+    QCOMPARE(::chown(folderPath.constData(), user, user), 0);
+    QCOMPARE(::chown(filePath.constData(), user, user), 0);
+    QCOMPARE(::chmod(filePath.constData(), fileWritable ? 0644 : 0444), 0);
+    QCOMPARE(::chmod(folderPath.constData(), folderWritable ? 0755 : 0555), 0);
+
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("perm.dat"));
+    t.editBox()->setPlainText(QStringLiteral("新しい"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            if (t.reopened->count() == 1 && m_messages->shown.size() == 1)
+                return 0;
+            if (t.reopened->count() == 0 && m_messages->shown.size() == 2 &&
+                m_messages->shown.at(1).text == EditorWindow::saveFailureText())
+                return 10;
+            return 1;
+        },
+        limits);
+    QCOMPARE(status, saves ? 0 : 10);
+    QCOMPARE(folder.readBytes(QStringLiteral("perm.dat")),
+             saves ? sjis(QStringLiteral("新しい")) + "\r\n" : before);
+    QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
+}
+
+void EditorTest::shuffleReplacesUnsavedEdits() {
+    DataFolder folder;
+    const QStringList page = DataFolder::page();
+    const QByteArray dataBytes = crlfLines(page + DataFolder::page(QStringLiteral("Q")));
+    folder.writeBytes(QStringLiteral("page.dat"), dataBytes);
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("page.dat")));
+    t.editBox()->setPlainText(QStringLiteral("unsaved edits"));
+    t.nameBox()->setText(QStringLiteral("typed.dat"));
+
+    const QList<int> order{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    setShuffleRandom(std::make_unique<PlaybackRandom>(PlaybackRandom::forLines(order)));
+    t.click("Command1");
+
+    QStringList result = page.mid(0, 3);
+    for (int line : order)
+        result << page.at(line - 1);
+    for (int line : order)
+        result << page.at(line + 10 - 1);
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(t.editText(), result.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(t.nameBox()->text(), QStringLiteral("page.dat"));
+    QCOMPARE(folder.readBytes(QStringLiteral("kpri.da1")), crlfLines(result) + "\r\n");
+    QVERIFY(!folder.exists(QStringLiteral("kpri.da0")));
+    QCOMPARE(folder.readBytes(QStringLiteral("page.dat")), dataBytes);
+    QCOMPARE(t.reopened->count(), 0);
+}
+
+void EditorTest::shuffleFailures_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("boxKept");
+    QTest::newRow("no file selected") << QStringLiteral("none selected") << true;
+    QTest::newRow("nothing loaded in the folder") << QStringLiteral("no working copy") << true;
+    QTest::newRow("file shorter than a page") << QStringLiteral("short file") << false;
+}
+
+void EditorTest::shuffleFailures() {
+    QFETCH(QString, setup);
+    QFETCH(bool, boxKept);
+
+    DataFolder folder;
+    folder.writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    folder.writeLines(QStringLiteral("short.dat"), DataFolder::page().mid(0, 22));
+    EditorUnderTest t(folder.path());
+    if (setup == QLatin1String("none selected")) {
+        folder.writeBytes(QStringLiteral("kpri.da1"), "\r\n");
+    } else if (setup == QLatin1String("no working copy")) {
+        QVERIFY(t.clickFile(QStringLiteral("page.dat")));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("kpri.da1"))));
+    } else {
+        QVERIFY(t.clickFile(QStringLiteral("short.dat")));
+    }
+    t.editBox()->setPlainText(QStringLiteral("unsaved edits"));
+    t.click("Command1");
+
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, QStringLiteral("並べ替えるデータが読み込まれていません"));
+    QCOMPARE(m_messages->shown.first().buttons, MessageRequest::Buttons::Ok);
+    QCOMPARE(t.editText() == QStringLiteral("unsaved edits"), boxKept);
+    QVERIFY(!folder.exists(QStringLiteral("kpri.da1")));
+    QVERIFY(t.editor->isVisible());
+    QCOMPARE(t.reopened->count(), 0);
+}
+
+void EditorTest::waysOut_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("returns");
+    QTest::addColumn<bool>("editorStays");
+    QTest::newRow("return button") << QStringLiteral("button") << 1 << true;
+    QTest::newRow("Esc in the edit box") << QStringLiteral("esc") << 1 << true;
+    QTest::newRow("Alt+X") << QStringLiteral("alt-x") << 1 << true;
+    QTest::newRow("close box") << QStringLiteral("close") << 0 << false;
+}
+
+void EditorTest::waysOut() {
+    QFETCH(QString, way);
+    QFETCH(int, returns);
+    QFETCH(bool, editorStays);
+
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    t.editBox()->setPlainText(QStringLiteral("unsaved"));
+    t.editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.editor));
+    t.editBox()->setFocus();
+    if (way == QLatin1String("button"))
+        t.click("Command2");
+    else if (way == QLatin1String("esc"))
+        QTest::keyClick(t.editBox(), Qt::Key_Escape);
+    else if (way == QLatin1String("alt-x"))
+        QTest::keyClick(t.editor.data(), Qt::Key_X, Qt::AltModifier);
+    else
+        t.editor->close();
+    settle();
+
+    // An accelerator clicks its button a moment later, as a click shows.
+    QTRY_COMPARE(t.returned->count(), returns);
+    QCOMPARE(t.reopened->count(), 0);
+    QCOMPARE(!t.editor.isNull(), editorStays);
+    QVERIFY(t.owner.isVisible());
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void EditorTest::freshEditorAfterSaveOrDelete_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << QStringLiteral("Command3");
+    QTest::newRow("delete") << QStringLiteral("sakujyo");
+}
+
+void EditorTest::freshEditorAfterSaveOrDelete() {
+    QFETCH(QString, button);
+    DataFolder start;
+    DataFolder work;
+    work.writeLines(QStringLiteral("data.dat"), DataFolder::page());
+    QVERIFY(QDir::setCurrent(start.path()));
+    Program program;
+    QPointer<MainWindow> main = program.switcher.mainWindow();
+    QVERIFY(main);
+    emit main->editorRequested();
+    QPointer<EditorWindow> editor = program.switcher.editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->parentWidget(), main.data());
+
+    editor->findChild<FolderList*>(QStringLiteral("Dir1"))->setPath(work.path());
+    FileList* files = editor->findChild<FileList*>(QStringLiteral("File1"));
+    const QRect rect =
+        files->visualItemRect(files->findItems(QStringLiteral("data.dat"), Qt::MatchExactly).value(0));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(editor->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("data.dat"));
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(button), Qt::LeftButton);
+    settle();
+
+    QVERIFY(editor.isNull());
+    QCOMPARE(work.exists(QStringLiteral("data.dat")), button == QLatin1String("Command3"));
+    WaitNotice* notice = program.switcher.waitNotice();
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), QStringLiteral("matsu1"));
+    QVERIFY(main && main->isVisible());
+    notice->tick();
+    settle();
+
+    EditorWindow* fresh = program.switcher.editor();
+    QVERIFY(fresh && fresh->isVisible());
+    QCOMPARE(fresh->parentWidget(), main.data());
+    QVERIFY(fresh->findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty());
+    QVERIFY(fresh->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText().isEmpty());
+    QCOMPARE(fresh->findChild<FolderList*>(QStringLiteral("Dir1"))->path(),
+             QDir(start.path()).absolutePath());
+    QVERIFY(!program.switcher.waitNotice());
+}
+
+void EditorTest::returnOpensFreshMainWindow() {
+    Program program;
+    QPointer<MainWindow> main = program.switcher.mainWindow();
+    emit main->editorRequested();
+    QPointer<EditorWindow> editor = program.switcher.editor();
+    QVERIFY(editor);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    settle();
+
+    QVERIFY(editor.isNull());
+    QVERIFY(main.isNull());
+    WaitNotice* notice = program.switcher.waitNotice();
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), QStringLiteral("matsu"));
+    notice->tick();
+    settle();
+    QVERIFY(program.switcher.mainWindow() && program.switcher.mainWindow()->isVisible());
+    QVERIFY(!program.switcher.editor());
+}
+
+void EditorTest::closeBoxLeavesMainWindow() {
+    Program program;
+    QPointer<MainWindow> main = program.switcher.mainWindow();
+    emit main->editorRequested();
+    QPointer<EditorWindow> editor = program.switcher.editor();
+    QVERIFY(editor);
+    editor->close();
+    settle();
+
+    QVERIFY(editor.isNull());
+    QVERIFY(main && main->isVisible());
+    QVERIFY(!program.switcher.waitNotice());
+    // The main window opens the editor again.
+    emit main->editorRequested();
+    QVERIFY(program.switcher.editor() && program.switcher.editor()->isVisible());
+}
+
+QTEST_MAIN(EditorTest)
+#include "tst_editor.moc"
