@@ -103,6 +103,22 @@ AboutBox::AboutBox(QWidget* owner)
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void AboutBox::showEvent(QShowEvent* event) {
+    // Centred on the owner's frame. The desktop's frame for this box is not known before it shows:
+    // the owner's frame stands in for it (none when the desktop draws no frames).
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        const QWidget* owner = parentWidget()->window();
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerClient = owner->geometry();
+        const QSize frameExtra = ownerFrame.size() - ownerClient.size();
+        QRect frame(QPoint(), size() + frameExtra);
+        frame.moveCenter(ownerFrame.center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
 void AboutBox::reject() {
     Command1->click();
 }

@@ -23,7 +23,11 @@ public slots:
     // QDialog rejects on Esc and on the close box; here both press "OK".
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_placed = false;
     DrawnShapes* client = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Image1 = nullptr;

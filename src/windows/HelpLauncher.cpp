@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 namespace zelk {
 
@@ -29,20 +30,22 @@ QPointer<HelpWindow>& openWindow() {
     return window;
 }
 
-// Beside the owner when the screen has room there, else where the desktop puts it.
+// Beside the owner: to its right, or to its left, or, when the screen has room on neither side,
+// against the screen's right edge, covering as little of the owner as it can.
 void placeBeside(QWidget* window, QWidget* owner) {
-    if (!owner || !owner->isVisible())
+    if (!owner || !owner->isVisible() || !owner->screen())
         return;
-    const QRect ownerFrame = owner->frameGeometry();
-    const QScreen* screen = owner->screen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
+    const QRect ownerFrame = owner->window()->frameGeometry();
+    const QRect room = owner->screen()->availableGeometry();
     const QSize size = window->size();
+    int x = room.right() + 1 - size.width();
     if (ownerFrame.right() + 1 + size.width() <= room.right() + 1)
-        window->move(ownerFrame.right() + 1, std::max(room.top(), ownerFrame.top()));
+        x = ownerFrame.right() + 1;
     else if (ownerFrame.left() - size.width() >= room.left())
-        window->move(ownerFrame.left() - size.width(), std::max(room.top(), ownerFrame.top()));
+        x = ownerFrame.left() - size.width();
+    const int y =
+        std::clamp(ownerFrame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    window->move(std::max(room.left(), x), y);
 }
 
 } // namespace
