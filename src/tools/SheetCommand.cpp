@@ -52,28 +52,6 @@ std::optional<int> readWholeNumber(const QString& text, int first, int last) {
     return value;
 }
 
-// Fonts need a GUI application; a command-line run needs no screen, so it draws offscreen unless
-// the user picked a platform.
-class GuiApplicationScope {
-public:
-    explicit GuiApplicationScope(const QString& programName) {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_name = programName.toLocal8Bit();
-        m_argv = {m_name.data(), nullptr};
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv.data());
-    }
-    bool ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
-private:
-    QByteArray m_name;
-    int m_argc = 1;
-    std::vector<char*> m_argv;
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
 } // namespace
 
 int runSheet(const QStringList& arguments) {
@@ -135,12 +113,6 @@ int runSheet(const QStringList& arguments) {
     zelk::readPages(cursor, table);
     const zelk::SheetTexts texts = zelk::sheetTextsOf(table.page(1));
 
-    GuiApplicationScope application(arguments.first());
-    if (!application.ready()) {
-        tell(QStringLiteral(
-            "印刷シートを作れません: フォントを扱えるアプリケーションとして起動されていません。"));
-        return 1;
-    }
     zelk::installSheetFontSubstitution();
 
     QPrinter printer(QPrinter::HighResolution);

@@ -1,8 +1,10 @@
 #include "tools/Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
-#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,7 +20,17 @@ const char* const Usage = "使い方: zelkora-cards <コマンド> [オプショ
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Drawing the sheet needs fonts, hence a GUI application; nothing is shown, so it runs
+    // on the offscreen platform unless told otherwise.
+    const bool drawsSheet = argc > 1 && std::strcmp(argv[1], "sheet") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsSheet) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("zelkora-cards"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
 
