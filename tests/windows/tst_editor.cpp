@@ -801,6 +801,8 @@ void EditorTest::waysOut_data() {
     QTest::newRow("Esc in the edit box") << QStringLiteral("esc") << 1 << true;
     QTest::newRow("Alt+X") << QStringLiteral("alt-x") << 1 << true;
     QTest::newRow("close box") << QStringLiteral("close") << 0 << false;
+    // Enter in the name box is no way out, and it neither saves nor deletes.
+    QTest::newRow("Enter in the name box") << QStringLiteral("enter") << 0 << true;
 }
 
 void EditorTest::waysOut() {
@@ -820,6 +822,8 @@ void EditorTest::waysOut() {
         QTest::keyClick(t.editBox(), Qt::Key_Escape);
     else if (way == QLatin1String("alt-x"))
         QTest::keyClick(t.editor.data(), Qt::Key_X, Qt::AltModifier);
+    else if (way == QLatin1String("enter"))
+        QTest::keyClick(t.nameBox(), Qt::Key_Return);
     else
         t.editor->close();
     settle();
