@@ -38,7 +38,7 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     window.showBuffer(buffer);
 
     const QString workingCopy = dataPath(folder, workingCopyName());
-    const Result written = writeFileBytes(workingCopy, buffer + crLf());
+    const Result written = writeTextAndCrLf(workingCopy, buffer);
     if (!written) {
         outcome.failedStep = LoadStep::WriteWorkingCopy;
         outcome.path = workingCopy;

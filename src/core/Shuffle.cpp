@@ -136,7 +136,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
     buffer += linesWithCrLf(picked.bytes);
     boxes.showBuffer(buffer);
 
-    if (const Result written = writeFileBytes(scratch, buffer + crLf()); !written)
+    if (const Result written = writeTextAndCrLf(scratch, buffer); !written)
         return failed(outcome, QStringLiteral("step 7: ") + written.message());
     if (!QFile::rename(scratch, workingCopy))
         return failed(outcome, QStringLiteral("step 8: cannot rename kpri.da0 to kpri.da1"));
@@ -159,7 +159,7 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
     window.showPage();
     window.showPageIndicator();
     // A failed rewrite leaves kpri.da1 as the rename made it, with the same text.
-    (void)writeFileBytes(workingCopy, buffer + crLf());
+    (void)writeTextAndCrLf(workingCopy, buffer);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <initializer_list>
 
 namespace zelk {
 
@@ -29,47 +30,107 @@ FileBytes readFileBytes(const QString& path) {
     return result;
 }
 
-static Result writeWithMode(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
-    QFile file(path);
-    if (!file.open(mode))
-        return Result::failure(reason(file));
-    if (file.write(bytes) != bytes.size())
-        return Result::failure(reason(file));
+namespace {
+
+Result writeAll(QFile& file, std::initializer_list<QByteArrayView> pieces) {
+    for (QByteArrayView piece : pieces)
+        if (file.write(piece.data(), piece.size()) != piece.size())
+            return Result::failure(reason(file));
     if (!file.flush())
         return Result::failure(reason(file));
+    return Result::success();
+}
+
+Result closed(QFile& file) {
     file.close();
     if (file.error() != QFileDevice::NoError)
         return Result::failure(reason(file));
     return Result::success();
 }
 
+// Creates the file or replaces its content with the pieces, one after the other.
+Result overwrite(const QString& path, std::initializer_list<QByteArrayView> pieces) {
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    // Overwrite in place and then cut the file to the new length. Truncating to zero first would
+    // make ext4 start writing the old blocks to disk at close (its auto_da_alloc rule), and the
+    // next rewrite or deletion of the same working file would wait for that disk write: loads and
+    // shuffles that follow each other would take milliseconds instead of microseconds.
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadWrite)) {
+        // A file that can be written but not read still gets replaced the plain way.
+        QFile plain(path);
+        if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Result::failure(reason(plain));
+        if (Result written = writeAll(plain, pieces); !written)
+            return written;
+        return closed(plain);
+    }
+    if (Result written = writeAll(file, pieces); !written)
+        return written;
+    if (file.size() != size && !file.resize(size))
+        return Result::failure(reason(file));
+    return closed(file);
+}
+
+} // namespace
+
 Result writeFileBytes(const QString& path, const QByteArray& bytes) {
-    return writeWithMode(path, bytes, QIODevice::WriteOnly | QIODevice::Truncate);
+    return overwrite(path, {bytes});
+}
+
+Result writeTextAndCrLf(const QString& path, const QByteArray& text) {
+    return overwrite(path, {text, QByteArrayView("\r\n", 2)});
 }
 
 Result appendFileBytes(const QString& path, const QByteArray& bytes) {
-    return writeWithMode(path, bytes, QIODevice::WriteOnly | QIODevice::Append);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return Result::failure(reason(file));
+    if (Result written = writeAll(file, {bytes}); !written)
+        return written;
+    return closed(file);
 }
 
 QByteArray linesWithCrLf(const QByteArray& data) {
-    QByteArray out;
-    out.reserve(data.size() + data.size() / 16 + 2);
-    // The line reading, scanned in place: a line ends at CR, a LF right after it belongs to the
-    // line end, a lone LF is part of the line.
-    const char* pos = data.constData();
-    const char* const end = pos + data.size();
-    while (pos < end) {
-        const void* cr = std::memchr(pos, '\r', static_cast<size_t>(end - pos));
-        const char* lineEnd = cr ? static_cast<const char*>(cr) : end;
-        out.append(pos, lineEnd - pos);
-        out.append("\r\n", 2);
-        pos = lineEnd;
-        if (pos < end) {
-            ++pos;
-            if (pos < end && *pos == '\n')
-                ++pos;
-        }
+    // Every line of the line reading followed by CR LF. A CR ends a line and a LF right after it
+    // belongs to that line end, so the text changes in two places only: a lone CR gains a LF, and
+    // a last line without a line end gains CR LF. Everything else is copied as it stands, and a
+    // file already in that form is handed back without a copy.
+    const qsizetype size = data.size();
+    if (size == 0)
+        return {};
+    const char* const begin = data.constData();
+    const char* const end = begin + size;
+
+    qsizetype loneCrs = 0;
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        if (!p)
+            break;
+        if (p + 1 == end || p[1] != '\n')
+            ++loneCrs;
     }
+    const bool lastLineEnded = end[-1] == '\r' || (size >= 2 && end[-2] == '\r' && end[-1] == '\n');
+    if (loneCrs == 0 && lastLineEnded)
+        return data;
+
+    QByteArray out;
+    out.reserve(size + loneCrs + 2);
+    const char* from = begin;
+    for (const char* p = begin; loneCrs > 0 && p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        if (p + 1 < end && p[1] == '\n')
+            continue;
+        out.append(from, p + 1 - from);
+        out.append('\n');
+        from = p + 1;
+        --loneCrs;
+    }
+    out.append(from, end - from);
+    if (!lastLineEnded)
+        out.append("\r\n", 2);
     return out;
 }
 

@@ -18,6 +18,9 @@ struct FileBytes {
 FileBytes readFileBytes(const QString& path);
 // Creates or truncates the file and writes the bytes.
 Result writeFileBytes(const QString& path, const QByteArray& bytes);
+// Creates or overwrites the file with the text and one CR LF after it: how the program writes a
+// buffer box's text (the working copy, the shuffle's result).
+Result writeTextAndCrLf(const QString& path, const QByteArray& text);
 Result appendFileBytes(const QString& path, const QByteArray& bytes);
 
 // Lines as the line reading gives them, each followed by CR LF: the text that passes through a

@@ -169,6 +169,10 @@ void TextCursorTest::lineReading_data() {
     QTest::newRow("lone CR ends a line") << QByteArray("a\rb") << QByteArrayList{"a", "b"};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QByteArrayList{"a", ""};
     QTest::newRow("final lone CR") << QByteArray("a\r") << QByteArrayList{"a"};
+    QTest::newRow("two lone CRs") << QByteArray("a\r\rb\r\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("final lone LF is part of the last line")
+        << QByteArray("a\r\nb\n") << QByteArrayList{"a", "b\n"};
+    QTest::newRow("a lone LF alone") << QByteArray("\n") << QByteArrayList{"\n"};
     QTest::newRow("commas, quotes and spaces are kept")
         << QByteArray("  \"a,b\" ,c  \r\n") << QByteArrayList{"  \"a,b\" ,c  "};
     QTest::newRow("Japanese text") << sjis(QStringLiteral("表示,ソフト\r\n　山\r\n"))
