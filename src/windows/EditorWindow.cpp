@@ -81,10 +81,9 @@ EditorWindow::EditorWindow(QWidget* owner)
     setFont(gothicFont(InterfacePoints));
     setFixedSize(twipsSize(ClientWidth, ClientHeight));
 
-    auto* client = new DrawnShapes(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setGeometry(0, 0, twips(ClientWidth), twips(ClientHeight));
-    m_client = client;
+    m_client = new DrawnShapes(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setGeometry(0, 0, twips(ClientWidth), twips(ClientHeight));
 
     buildFrames();
     buildReadingArea();
@@ -93,27 +92,26 @@ EditorWindow::EditorWindow(QWidget* owner)
 }
 
 void EditorWindow::buildFrames() {
-    auto* shapes = static_cast<DrawnShapes*>(m_client);
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor highlight = palette().color(QPalette::Light);
     // Etched frames: a highlight outline, the shadow lines along the top and left edges over it.
-    shapes->addOutline(twipsRect(240, 240, 4695, 2895), highlight);
-    shapes->addLine(QLine(twipsPoint(240, 240), twipsPoint(4920, 240)), shadow);
-    shapes->addLine(QLine(twipsPoint(240, 240), twipsPoint(240, 3120)), shadow);
-    shapes->addOutline(twipsRect(240, 3480, 4695, 1815), highlight);
-    shapes->addLine(QLine(twipsPoint(240, 3480), twipsPoint(4920, 3480)), shadow);
-    shapes->addLine(QLine(twipsPoint(240, 3480), twipsPoint(240, 5160)), shadow);
+    m_client->addOutline(twipsRect(240, 240, 4695, 2895), highlight);
+    m_client->addLine(QLine(twipsPoint(240, 240), twipsPoint(4920, 240)), shadow);
+    m_client->addLine(QLine(twipsPoint(240, 240), twipsPoint(240, 3120)), shadow);
+    m_client->addOutline(twipsRect(240, 3480, 4695, 1815), highlight);
+    m_client->addLine(QLine(twipsPoint(240, 3480), twipsPoint(4920, 3480)), shadow);
+    m_client->addLine(QLine(twipsPoint(240, 3480), twipsPoint(240, 5160)), shadow);
 
     // The bands behind the edit box stick out on both sides of it; with the ticks and the labels
     // they mark the lines of a page when the box is scrolled to its top.
-    shapes->addFill(twipsRect(5640, 600, 5415, 615), QColor(255, 255, 192));
-    shapes->addFill(twipsRect(5640, 1200, 5415, 1815), QColor(192, 255, 192));
-    shapes->addFill(twipsRect(5640, 3000, 5415, 1815), QColor(255, 192, 255));
-    shapes->addLine(QLine(twipsPoint(5520, 780), twipsPoint(5760, 780)), QColor(255, 255, 128));
-    shapes->addLine(QLine(twipsPoint(5520, 1440), twipsPoint(5760, 1440)), QColor(192, 255, 192));
-    shapes->addLine(QLine(twipsPoint(5520, 3240), twipsPoint(5760, 3240)), QColor(255, 192, 255));
+    m_client->addFill(twipsRect(5640, 600, 5415, 615), QColor(255, 255, 192));
+    m_client->addFill(twipsRect(5640, 1200, 5415, 1815), QColor(192, 255, 192));
+    m_client->addFill(twipsRect(5640, 3000, 5415, 1815), QColor(255, 192, 255));
+    m_client->addLine(QLine(twipsPoint(5520, 780), twipsPoint(5760, 780)), QColor(255, 255, 128));
+    m_client->addLine(QLine(twipsPoint(5520, 1440), twipsPoint(5760, 1440)), QColor(192, 255, 192));
+    m_client->addLine(QLine(twipsPoint(5520, 3240), twipsPoint(5760, 3240)), QColor(255, 192, 255));
 
-    // The band labels end at the ticks; each starts where the table puts it, with room to its left.
+    // The band labels are right-aligned and end where the ticks begin.
     struct BandLabel {
         const char16_t* text;
         int top;

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace zelk {
 
+class DrawnShapes;
+
 // The data editor "hensyuu": a data file as raw text, saved under a typed name or deleted.
 // It is shown window-modal over its owner without a nested event loop, since leaving it closes
 // the owner too.
@@ -63,7 +65,7 @@ private:
     void showFileName(const QString& name) override;
     void showBuffer(const QByteArray& text) override;
 
-    QWidget* m_client = nullptr;
+    DrawnShapes* m_client = nullptr;
     DataLists m_lists;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
