@@ -118,6 +118,8 @@ struct Report {
 constexpr int WholeFile = std::numeric_limits<int>::max();
 
 void checkEncoding(const QByteArray& data, const LineIndex& lines, Report& report) {
+    if (Cp932::isValid(data))
+        return;
     int badLines = 0;
     for (int line = 1; line <= lines.lineCount(); ++line) {
         const qsizetype begin = lines.start(line);
