@@ -6,8 +6,27 @@
 
 namespace zelk {
 
+namespace {
+
+// Tab headers of one size that share the strip: as high as the strip, and widened evenly by the
+// bar until together they fill it. Captions wider than their header keep their middle in view.
+class StripTabBar : public QTabBar {
+public:
+    StripTabBar(int height, QWidget* parent) : QTabBar(parent), m_height(height) {}
+
+protected:
+    QSize tabSizeHint(int) const override { return {1, m_height}; }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
 TabPanel::TabPanel(QTabBar::Shape shape, int tabStripHeight, QWidget* parent)
-    : QWidget(parent), m_bar(new QTabBar(this)), m_shape(shape), m_stripHeight(tabStripHeight) {
+    : QWidget(parent), m_bar(new StripTabBar(tabStripHeight, this)), m_shape(shape),
+      m_stripHeight(tabStripHeight) {
     m_bar->setShape(shape);
     m_bar->setExpanding(true);
     m_bar->setDrawBase(false);
