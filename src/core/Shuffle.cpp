@@ -35,13 +35,17 @@ LinesRead readFirstLines(const QString& path, int count) {
     QByteArray data;
     // Enough bytes for `count` lines: stop reading once `count` CRs are in and the byte after
     // the last one (a possible LF) has been seen.
+    // Only the new piece is searched, so a long file without CRs is read once, not over and over.
+    qsizetype crs = 0;
     while (!file.atEnd()) {
-        data.append(file.read(64 * 1024));
+        const QByteArray piece = file.read(64 * 1024);
         if (file.error() != QFileDevice::NoError) {
             result.error = file.errorString();
             return result;
         }
-        if (data.count('\r') > count)
+        data.append(piece);
+        crs += piece.count('\r');
+        if (crs > count)
             break;
     }
     TextCursor cursor(data);

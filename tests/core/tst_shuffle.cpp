@@ -80,6 +80,7 @@ private slots:
     void commaLineCarriedWhole();
     void twentyTwoLines();
     void twoLines();
+    void lineEndsWithoutCr();
     void noWorkingCopy();
     void noFileSelected();
     void oldScratchFileRemoved();
@@ -304,6 +305,23 @@ void ShuffleTest::twoLines() {
     QVERIFY(!boxes.bufferTouched);
     QCOMPARE(boxes.fileName, DataName);
     QCOMPARE(random.draws, 0);
+}
+
+void ShuffleTest::lineEndsWithoutCr() {
+    // A file saved with LF alone loads as 23 lines, but the line reading sees one long line.
+    QByteArray data = crlfLines(pageTexts(QStringLiteral("u")));
+    data.replace("\r\n", "\n");
+    writeBytes(path(DataName), data);
+    writeBytes(path(workingCopyName()), data + "\r\n");
+    ScriptedRandom random;
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 3")), qPrintable(outcome.failure));
+    QCOMPARE(entries(m_folder), QStringList{DataName});
+    QCOMPARE(readBytes(path(DataName)), data);
 }
 
 void ShuffleTest::noWorkingCopy() {
