@@ -1,0 +1,483 @@
+"""Zelkora end to end: the real program on an X display of its own, driven only with the mouse
+and the keyboard, checked by what the screen and the data folder show.
+
+    run_e2e.py PROGRAM ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
+
+Exit status 0 when every check passed; the reasons for a failure go to stderr."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import xsession  # noqa: E402
+from xsession import (Abort, Display, click, file_bytes, focus, keys, live_geometry,  # noqa: E402
+                      park_mouse, process_alive, run, screenshot, settled_screenshot, type_text,
+                      wait_for_file, wait_until)
+import fixtures  # noqa: E402
+
+
+def twips(value):
+    """Twips to pixels, rounded as the program rounds them (15 twips a pixel)."""
+    return (value + 7) // 15
+
+
+# Layout of the windows, in client-area pixels.
+MAIN_CLIENT_HEIGHT = twips(7260)
+MAIN_STATUS_HEIGHT = twips(375)
+MAIN_FILE_LIST = (twips(8880), twips(2390))
+MAIN_HEADER = (twips(3000), twips(50), twips(11535) - twips(3000), twips(270))
+CARD_SIZE = (twips(3975), twips(1215))
+CARD_TAB_STRIP = twips(270)
+ONE_CARD_PANEL = (twips(240), twips(1080), twips(6495), twips(2415))
+EDITOR_FILE_LIST = (twips(2640), twips(360))
+EDITOR_EDIT_BOX = (twips(5760), twips(600), twips(5175), twips(4692))
+# Where its lines show: inside its frame, above its horizontal scroll bar.
+EDITOR_TEXT_AREA = (EDITOR_EDIT_BOX[0] + 4, EDITOR_EDIT_BOX[1] + 4, EDITOR_EDIT_BOX[2] - 8, EDITOR_EDIT_BOX[3] - 28)
+
+
+def card_rect(card):
+    x = twips(240 if card <= 5 else 4440)
+    y = twips(600 + 1320 * ((card - 1) % 5))
+    return (x, y) + CARD_SIZE
+
+
+def cards_rect():
+    first, last = card_rect(1), card_rect(10)
+    return (first[0], first[1], last[0] + last[2] - first[0], last[1] + last[3] - first[1])
+
+
+def one_card_button(card):
+    return (twips(480 + 600 * (card - 1)) + twips(615) // 2, twips(3840) + twips(375) // 2)
+
+
+def moved(rect, origin):
+    return (rect[0] + origin[0], rect[1] + origin[1], rect[2], rect[3])
+
+
+def is_red(r, g, b):  # answer text, RGB(255, 0, 0) blended into the face
+    return r > 150 and g < 100 and b < 100
+
+
+def is_blue(r, g, b):  # question text, RGB(0, 0, 255)
+    return b > 150 and r < 100 and g < 100
+
+
+def is_ink(r, g, b):  # dark text in the editor's white edit box
+    return r < 110 and g < 110 and b < 110
+
+
+def classify(window):
+    """What a mapped top-level window is, by its size (the borderless ones) or its title."""
+    if (window.width, window.height) == (twips(5535), twips(2535)):
+        return "splash"
+    if (window.width, window.height) == (twips(2655), twips(615)):
+        return "notice"
+    if window.name == "Zelkora" and window.width >= twips(11655):
+        return "main"
+    return {"１カードモード": "one-card", "データ編集": "editor", "zelk": "message", "終了": "exit question",
+            "Print": "print dialog"}.get(window.name, "unknown")
+
+
+class Scenario:
+    def __init__(self, program, artefacts, work):
+        self.program = program
+        self.artefacts = artefacts
+        self.work = work
+        self.data = os.path.join(work, "data")
+        self.failures = []
+        self.process = None
+        self.display = None
+        self.placeholders = None  # the cards and header boxes of a freshly opened main window
+        self.leaving = False  # the exit has been confirmed: the program may end now
+
+    # Bookkeeping.
+
+    def check(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+            print("  FAIL: " + message, file=sys.stderr)
+        return condition
+
+    def shot(self, name):
+        return os.path.join(self.artefacts, name + ".png")
+
+    def path(self, name):
+        return os.path.join(self.data, name)
+
+    def kpri(self, expected, what):
+        return wait_for_file(self.path("kpri.da1"), what, lambda data: data == expected)
+
+    def step(self, title, *allowed):
+        print("step: " + title, flush=True)
+        self.display.expect(*allowed)
+
+    def report_unexpected(self):
+        self.display.update()
+        for window in self.display.unexpected:
+            self.check(False, "unexpected window: %s" % window)
+        self.display.unexpected.clear()
+
+    def end_step(self):
+        self.report_unexpected()
+        if self.process.poll() is not None:
+            raise Abort("the program ended with status %d" % self.process.returncode)
+
+    def still_running(self, what):
+        if self.process.poll() is not None and not self.leaving:
+            raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
+
+    def main_origin(self, main):
+        x, y, width, height = live_geometry(main)
+        menu_bar = height - MAIN_CLIENT_HEIGHT - MAIN_STATUS_HEIGHT
+        if not 10 <= menu_bar <= 60:
+            raise Abort("main window of %dx%d: no room for a menu bar" % (width, height))
+        return x, y + menu_bar
+
+    def open_menu(self, window, menu_key, entry_key):
+        keys(window, menu_key)
+        wait_until(self.display.popup_open, "the menu to open after " + menu_key)
+        keys(window, entry_key)
+
+    def fresh_main_check(self, main, image_name):
+        origin = self.main_origin(main)
+        image = settled_screenshot(self.shot(image_name), moved(cards_rect(), origin))
+        shown = (image.crop(moved(cards_rect(), origin)), image.crop(moved(MAIN_HEADER, origin)))
+        self.check(shown == self.placeholders,
+                   "%s: the main window does not show the placeholders of a fresh window" % image_name)
+
+    # The steps.
+
+    def start(self):
+        self.step("start: the splash alone, then the main window alone", "splash", "main")
+        env = dict(os.environ)
+        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
+            env.pop(name, None)
+        home = os.path.join(self.work, "home")
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env.update(QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
+        self.stdout = open(os.path.join(self.artefacts, "zelkora.stdout"), "w")
+        self.stderr = open(os.path.join(self.artefacts, "zelkora.stderr"), "w")
+        self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
+                                        stderr=self.stderr, start_new_session=True)
+        # For the calling script, should this driver itself be stopped before it can clean up.
+        with open(os.path.join(self.work, "zelkora.pid"), "w") as f:
+            f.write("%d\n" % self.process.pid)
+        xsession.guards.append(self.still_running)
+        park_mouse()
+        splash_shot = False
+
+        def main_open():
+            if not splash_shot and self.display.kinds() == ["splash"]:
+                return "splash"
+            return self.display.kinds() == ["main"]
+
+        while True:
+            state = wait_until(main_open, "the main window to open")
+            if state != "splash":
+                break
+            screenshot(self.shot("01-splash"))
+            splash_shot = True
+        order = [(event, w.kind) for event, w in self.display.since(0)]
+        self.check(order == [("map", "splash"), ("unmap", "splash"), ("map", "main")],
+                   "windows at start: %s, expected the splash alone, then the main window alone" % order)
+        main = self.display.find("main")
+        origin = self.main_origin(main)
+        image = settled_screenshot(self.shot("01-main"), moved(cards_rect(), origin))
+        self.placeholders = (image.crop(moved(cards_rect(), origin)), image.crop(moved(MAIN_HEADER, origin)))
+        self.check(all(image.count(moved(card_rect(k), origin), is_blue) > 0 for k in range(1, 11)),
+                   "a fresh main window shows no blue question on some card")
+        self.end_step()
+        return main
+
+    def load(self, main):
+        self.step("pick a file in the main window's file list", "main")
+        origin = self.main_origin(main)
+        animals = fixtures.FILES["animals.dat"]
+        click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
+        self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat plus one CR LF after a click on its row")
+        image = settled_screenshot(self.shot("02-loaded"), moved(cards_rect(), origin))
+        for card in range(1, 11):
+            rect = moved(card_rect(card), origin)
+            self.check(image.count(rect, is_blue) > 0 and image.count(rect, is_red) == 0,
+                       "after the load card %d does not show its question face alone" % card)
+        self.check(image.crop(moved(cards_rect(), origin)) != self.placeholders[0],
+                   "the cards still show the placeholders after the load")
+
+        # A keyboard move of the selection loads too: down to kanji.TXT and back up.
+        keys(main, "Down")
+        self.kpri(fixtures.FILES["kanji.TXT"] + b"\r\n", "kpri.da1 to hold kanji.TXT after the Down key")
+        keys(main, "Up")
+        self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat again after the Up key")
+        self.end_step()
+        return settled_screenshot(self.shot("02-loaded-again"), moved(cards_rect(), origin))
+
+    def turn_cards(self, main, loaded):
+        self.step("turn two cards by their answer tabs, then すべて問題(&Q)", "main")
+        origin = self.main_origin(main)
+        turned = (2, 7)
+        for card in turned:
+            x, y, width, height = moved(card_rect(card), origin)
+            click(x + width * 3 // 4, y + height - CARD_TAB_STRIP // 2)
+
+        def answers_shown():
+            image = screenshot(self.shot("03-two-answers"))
+            return image if all(image.count(moved(card_rect(k), origin), is_red) > 0 for k in turned) else None
+
+        image = wait_until(answers_shown, "cards 2 and 7 to show their red answers", timeout=5)
+        for card in range(1, 11):
+            rect = moved(card_rect(card), origin)
+            if card in turned:
+                self.check(image.count(rect, is_blue) == 0, "card %d shows its question beside the answer" % card)
+            else:
+                self.check(image.count(rect, is_red) == 0, "card %d turned without a click on its tab" % card)
+
+        keys(main, "alt+q")
+
+        def questions_shown():
+            image = screenshot(self.shot("03-all-questions"))
+            cards = moved(cards_rect(), origin)
+            return image if image.count(cards, is_red) == 0 else None
+
+        image = wait_until(questions_shown, "the red answers to go after Alt+Q", timeout=5)
+        cards = moved(cards_rect(), origin)
+        self.check(image.crop(cards) == loaded.crop(cards),
+                   "after Alt+Q the cards differ from their look right after the load")
+        self.end_step()
+        return image
+
+    def shuffle(self, main, before):
+        self.step("shuffle with Alt+K", "main")
+        origin = self.main_origin(main)
+        animals = fixtures.FILES["animals.dat"]
+        keys(main, "alt+k")
+        result = wait_for_file(self.path("kpri.da1"), "kpri.da1 to hold a shuffle",
+                               lambda data: data != animals + b"\r\n" and not os.path.exists(self.path("kpri.da0")))
+        problem = fixtures.shuffle_problem(animals, result)
+        self.check(problem is None, "kpri.da1 after the shuffle: %s" % problem)
+        self.check(file_bytes(self.path("animals.dat")) == animals, "the shuffle changed the data file")
+        cards = moved(cards_rect(), origin)
+        image = wait_until(lambda: (lambda i: i if i.crop(cards) != before.crop(cards) else None)(
+            screenshot(self.shot("04-shuffled"))), "the cards to show the new order", timeout=5)
+        image = settled_screenshot(self.shot("04-shuffled"), cards)
+        self.check(image.count(cards, is_red) == 0, "the shuffle turned a card to its answer face")
+        self.end_step()
+
+    def one_card(self, main):
+        self.step("１カードモード(&O) through the menu, card 6, back with 戻る(&X)", "main", "one-card")
+        mark = self.display.mark()
+        self.open_menu(main, "alt+f", "o")
+        one = self.display.wait_for(["one-card"], "the one-card window alone")["one-card"]
+        order = [(event, w.kind) for event, w in self.display.since(mark)]
+        self.check(order == [("map", "one-card"), ("unmap", "main")],
+                   "switching to the one-card window: %s" % order)
+        x, y, _, _ = live_geometry(one)
+        panel = moved(ONE_CARD_PANEL, (x, y))
+        first = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
+
+        bx, by = one_card_button(6)
+        click(x + bx, y + by)
+        wait_until(lambda: screenshot(self.shot("05-card-6")).crop(panel) != first,
+                   "button 6 to change the card on show", timeout=5)
+        bx, by = one_card_button(1)
+        click(x + bx, y + by)
+        wait_until(lambda: screenshot(self.shot("05-card-1")).crop(panel) == first,
+                   "button 1 to bring card 1 back as it was", timeout=5)
+
+        mark = self.display.mark()
+        keys(one, "alt+x")
+        fresh = self.display.wait_for(["main"], "a main window alone after 戻る(&X)")["main"]
+        self.check(fresh.wid != main.wid, "戻る(&X) brought back the old main window, not a fresh one")
+        order = [(event, w.kind) for event, w in self.display.since(mark)]
+        self.check(order == [("map", "main"), ("unmap", "one-card")], "returning to the main window: %s" % order)
+        self.fresh_main_check(fresh, "05-back-to-main")
+        self.end_step()
+        return fresh
+
+    def editor(self, main):
+        self.step("the editor: load, change a line, save, return", "main", "editor", "message", "notice")
+        self.open_menu(main, "alt+e", "e")
+        editor = self.display.wait_for(["editor", "main"], "the editor over the main window")["editor"]
+        x, y, _, _ = live_geometry(editor)
+        edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        image = settled_screenshot(self.shot("06-editor"), edit_box)
+        empty_box = image.crop(edit_box)
+        self.check(image.count(edit_box, is_ink) == 0, "a fresh editor's edit box is not empty")
+
+        # A load removes a scratch file left behind and writes the working copy.
+        with open(self.path("kpri.da0"), "wb") as f:
+            f.write(b"left behind\r\n")
+        click(x + EDITOR_FILE_LIST[0] + 30, y + EDITOR_FILE_LIST[1] + 8)
+        self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "the editor's load of animals.dat to write kpri.da1")
+        self.check(not os.path.exists(self.path("kpri.da0")), "the editor's load left kpri.da0 in the folder")
+        keys(editor, "Down")
+        self.kpri(fixtures.FILES["kanji.TXT"] + b"\r\n", "the Down key in the editor's list to load kanji.TXT")
+        keys(editor, "Down")
+        notes = fixtures.FILES["notes.txt"]
+        self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
+        image = settled_screenshot(self.shot("06-loaded"), edit_box)
+        self.check(image.count(edit_box, is_ink) > 0, "the edit box shows nothing after the load")
+
+        click(edit_box[0] + 100, edit_box[1] + 150)
+        keys(editor, "ctrl+Home")
+        typed = "Edited by e2e: "
+        type_text(editor, typed)
+        screenshot(self.shot("06-edited"))
+
+        mark = self.display.mark()
+        keys(editor, "alt+s")
+        question = self.display.wait_for(["editor", "main", "message"], "the save question")["message"]
+        screenshot(self.shot("06-save-question"))
+        keys(question, "Return")
+        saved = wait_for_file(self.path("notes.txt"), "notes.txt to be saved",
+                              lambda data: data != notes, timeout=5)
+        self.check(saved == typed.encode("ascii") + notes + b"\r\n",
+                   "notes.txt after the save: %r" % saved[:80])
+
+        def fresh_editor():
+            found = self.display.find("editor")
+            return found if found and found.wid != editor.wid and self.display.kinds() == ["editor", "main"] else None
+
+        reopened = wait_until(fresh_editor, "a fresh editor after the save")
+        events = [(event, w.kind) for event, w in self.display.since(mark)]
+        self.check(events == [("map", "message"), ("unmap", "message"), ("unmap", "editor"), ("map", "notice"),
+                              ("unmap", "notice"), ("map", "editor")],
+                   "windows after the save: %s, expected the wait notice, then a fresh editor" % events)
+        x, y, _, _ = live_geometry(reopened)
+        edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        image = settled_screenshot(self.shot("06-fresh-editor"), edit_box)
+        self.check(image.crop(edit_box) == empty_box, "the editor opened after the save has text in its box")
+
+        mark = self.display.mark()
+        keys(reopened, "alt+x")
+
+        def fresh_main():
+            found = self.display.find("main")
+            return found if found and found.wid != main.wid and self.display.kinds() == ["main"] else None
+
+        fresh = wait_until(fresh_main, "a fresh main window after 戻る(&X) in the editor")
+        events = [(event, w.kind) for event, w in self.display.since(mark)]
+        self.check(events == [("unmap", "editor"), ("unmap", "main"), ("map", "notice"), ("unmap", "notice"),
+                              ("map", "main")],
+                   "windows after 戻る(&X): %s, expected the wait notice alone, then a fresh main window" % events)
+        self.fresh_main_check(fresh, "06-back-to-main")
+        self.end_step()
+        return fresh
+
+    def print_sheet(self, main):
+        self.step("print to a PDF file through the print dialog", "main", "print dialog")
+        origin = self.main_origin(main)
+        animals = fixtures.FILES["animals.dat"]
+        click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
+        self.kpri(animals + b"\r\n", "the fresh main window to load animals.dat")
+        self.open_menu(main, "alt+f", "p")
+        dialog = self.display.wait_for(["main", "print dialog"], "the print dialog")["print dialog"]
+        x, y, width, height = live_geometry(dialog)
+        settled_screenshot(self.shot("07-print-dialog"), (x, y, width, height))
+        pdf = os.path.join(self.work, "sheet.pdf")
+        # The PDF destination is the last entry of the printer list; the output file field then
+        # takes the path.
+        keys(dialog, "alt+n", "End", "alt+f", "ctrl+a")
+        type_text(dialog, pdf)
+        settled_screenshot(self.shot("07-print-to-file"), (x, y, width, height))
+        keys(dialog, "Return")
+        self.display.wait_for(["main"], "the print dialog to close")
+
+        def pdf_written():
+            result = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            return result.stdout if result.returncode == 0 else None
+
+        info = wait_until(pdf_written, "a PDF file at " + pdf, timeout=10)
+        fields = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
+        self.check(fields.get("Pages", "").strip() == "1", "the PDF has %s pages" % fields.get("Pages"))
+        size = fields.get("Page size", "").split()
+        ok = len(size) >= 3 and abs(float(size[0]) - 515.9) < 1 and abs(float(size[2]) - 728.5) < 1
+        self.check(ok, "the PDF page is %s, not portrait JIS B5 (515.9 x 728.5 pts)" % fields.get("Page size"))
+        text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split())
+        missing = [t for t in fixtures.page_one_cards(animals) if t not in text]
+        self.check(not missing, "the printed sheet lacks the card texts %s" % missing)
+        self.end_step()
+
+    def leave(self, main):
+        self.step("the exit confirmation: No, then Yes", "main", "exit question")
+        self.open_menu(main, "alt+f", "x")
+        question = self.display.wait_for(["exit question", "main"], "the exit question")["exit question"]
+        screenshot(self.shot("08-exit-question"))
+        keys(question, "n")
+        self.display.wait_for(["main"], "the exit question to close on No")
+        self.check(self.display.find("main").wid == main.wid and process_alive(self.process),
+                   "the answer No did not keep the main window")
+        self.end_step()
+
+        self.open_menu(main, "alt+f", "x")
+        question = self.display.wait_for(["exit question", "main"], "the exit question again")["exit question"]
+        self.leaving = True
+        keys(question, "Return")
+        try:
+            status = self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Abort("the program is still running 10 s after the exit was confirmed")
+        self.check(status == 0, "the program ended with status %d after Yes" % status)
+        wait_until(lambda: self.display.kinds() == [], "the windows to go", timeout=5)
+
+    # Running it all.
+
+    def run(self):
+        fixtures.write_data_folder(self.data)
+        self.display = Display(os.path.join(self.artefacts, "x-events.log"), classify)
+        try:
+            main = self.start()
+            loaded = self.load(main)
+            loaded = self.turn_cards(main, loaded)
+            self.shuffle(main, loaded)
+            main = self.one_card(main)
+            main = self.editor(main)
+            self.print_sheet(main)
+            self.leave(main)
+            self.report_unexpected()
+        except Abort as problem:
+            self.check(False, str(problem))
+            self.report_unexpected()
+            print("  mapped windows: %s" % self.display.mapped(), file=sys.stderr)
+            try:
+                screenshot(self.shot("99-at-failure"))
+            except (Abort, subprocess.CalledProcessError):
+                pass
+        finally:
+            self.stop()
+        return not self.failures
+
+    def stop(self):
+        if self.process is not None:
+            if self.process.poll() is None:
+                self.check(False, "the program was still running at the end: killed")
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+            elif self.process.returncode < 0:
+                self.check(False, "the program died of signal %d" % -self.process.returncode)
+            self.stdout.close()
+            self.stderr.close()
+            with open(self.stderr.name, encoding="utf-8", errors="replace") as f:
+                errors = f.read()
+            for mark in ("ASSERT", "Segmentation", "AddressSanitizer", "runtime error:", "terminate called"):
+                self.check(mark not in errors, "the program's stderr reports %r" % mark)
+        if self.display is not None:
+            self.display.close()
+
+
+def main():
+    program, artefacts, work = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    started = time.monotonic()
+    ok = Scenario(program, artefacts, work).run()
+    print("end to end: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
