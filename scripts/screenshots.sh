@@ -92,8 +92,11 @@ import -window "$window" "$out/main-questions.png"
 
 # "すべて解答(&A)" by its accelerator.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+a
+xdotool key alt+a
 sleep 0.5
 import -window "$window" "$out/main-answers.png"
+# The answers are red where the questions were blue: the two pictures must differ.
+changed=$(compare -metric AE "$out/main-questions.png" "$out/main-answers.png" null: 2>&1 || true)
+[ "${changed%% *}" != 0 ] || { echo "Alt+A did not turn the cards" >&2; exit 1; }
 
 echo "wrote $out/main-questions.png and $out/main-answers.png"
