@@ -119,7 +119,11 @@ void StudyCards::showBuffer(const QByteArray& text) {
 }
 
 QString StudyCards::bufferText() const {
-    return m_widgets.bufferBox ? m_widgets.bufferBox->text() : m_widgets.buffer->toPlainText();
+    if (!m_widgets.bufferBox)
+        return m_widgets.buffer->toPlainText();
+    QString text = m_widgets.bufferBox->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
 }
 
 void StudyCards::turnAllToQuestion() {

@@ -42,7 +42,8 @@ public:
     // Text1..Text23, by number.
     TextBox* box(int number) const;
     const Widgets& widgets() const { return m_widgets; }
-    // The text of the buffer box Textlist, whichever kind of box the window gave.
+    // The text of the buffer box Textlist, whichever kind of box the window gave, with "\n"
+    // between its lines as a text box shows them.
     QString bufferText() const;
 
     void newdata();

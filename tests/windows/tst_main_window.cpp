@@ -659,10 +659,13 @@ void TstMainWindow::loadShowsThePage() {
 
     QCOMPARE(textOf(window, QStringLiteral("Textname")), QStringLiteral("page.dat"));
     QCOMPARE(panel(window, 1)->text(), m_folder->filePath(QStringLiteral("page.dat")));
-    QCOMPARE(window->study().bufferText(),
-             DataFolder::page().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QCOMPARE(window->study().bufferText(), DataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")),
              m_folder->readBytes(QStringLiteral("page.dat")) + QByteArrayLiteral("\r\n"));
+    // The hidden buffer holds the bytes that went to the working copy, but its last CR LF.
+    auto* buffer = window->findChild<BufferBox*>(QStringLiteral("Textlist"));
+    QVERIFY(buffer);
+    QCOMPARE(buffer->bytes() + QByteArrayLiteral("\r\n"), m_folder->readBytes(QStringLiteral("kpri.da1")));
     QVERIFY(m_messages->shown.isEmpty());
 }
 
@@ -963,7 +966,7 @@ void TstMainWindow::shuffleFrontEnds() {
         written << DataFolder::page().at(line - 1);
     for (int line : ForcedLines)
         written << DataFolder::page().at(line + 9);
-    QCOMPARE(window->study().bufferText(), written.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QCOMPARE(window->study().bufferText(), written.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QVERIFY(!m_folder->exists(QStringLiteral("kpri.da0")));
 }
 
