@@ -65,7 +65,45 @@ bool Cp932::isValid(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
-Cp932::Encoded Cp932::encode(QStringView text) {
+namespace {
+
+// Input methods and other Japanese encodings give some characters their JIS form, which code
+// page 932 holds under another code point with the same look: the wave dash 〜 is ～ there.
+char16_t codePageForm(char16_t c) {
+    switch (c) {
+    case u'\u301C':
+        return u'\uFF5E'; // WAVE DASH → FULLWIDTH TILDE
+    case u'\u2016':
+        return u'\u2225'; // DOUBLE VERTICAL LINE → PARALLEL TO
+    case u'\u2212':
+        return u'\uFF0D'; // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
+    case u'\u2014':
+        return u'\u2015'; // EM DASH → HORIZONTAL BAR
+    case u'\u00A2':
+        return u'\uFFE0'; // CENT SIGN → FULLWIDTH CENT SIGN
+    case u'\u00A3':
+        return u'\uFFE1'; // POUND SIGN → FULLWIDTH POUND SIGN
+    case u'\u00AC':
+        return u'\uFFE2'; // NOT SIGN → FULLWIDTH NOT SIGN
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+Cp932::Encoded Cp932::encode(QStringView original) {
+    QString mapped;
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        const char16_t c = original.at(i).unicode();
+        if (codePageForm(c) != c) {
+            if (mapped.isNull())
+                mapped = original.toString();
+            mapped[i] = QChar(codePageForm(c));
+        }
+    }
+    const QStringView text = mapped.isNull() ? original : QStringView(mapped);
+
     Encoded result;
     {
         QStringEncoder encoder("CP932", QStringEncoder::Flag::Stateless);

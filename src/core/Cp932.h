@@ -21,6 +21,8 @@ public:
     static QString decode(QByteArrayView bytes);
     // True when the bytes decode without a single invalid sequence.
     static bool isValid(QByteArrayView bytes);
+    // Characters typed in their JIS form (the wave dash 〜, the minus sign −, …) are written as
+    // the code page's look-alike (～, －, …) rather than refused.
     static Encoded encode(QStringView text);
 };
 

@@ -18,6 +18,8 @@ private slots:
     void decodeFixture();
     void encodeValid_data();
     void encodeValid();
+    void encodeWritesJisFormsAsTheCodePageLookAlike_data();
+    void encodeWritesJisFormsAsTheCodePageLookAlike();
     void encodeReportsFirstBadCharacter_data();
     void encodeReportsFirstBadCharacter();
 };
@@ -104,6 +106,32 @@ void Cp932Test::encodeValid() {
     QCOMPARE(encoded.bytes, bytes);
     QCOMPARE(encoded.badIndex, qsizetype(-1));
     QCOMPARE(Cp932::decode(encoded.bytes), text);
+}
+
+void Cp932Test::encodeWritesJisFormsAsTheCodePageLookAlike_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("wave dash") << QStringLiteral("朝〜夜") << QByteArray("\x92\xa9\x81\x60\x96\xe9")
+                               << QStringLiteral("朝～夜");
+    QTest::newRow("minus sign") << QStringLiteral("\u2212") << QByteArray("\x81\x7c") << QStringLiteral("－");
+    QTest::newRow("double vertical line")
+        << QStringLiteral("\u2016") << QByteArray("\x81\x61") << QStringLiteral("∥");
+    QTest::newRow("pound sign") << QStringLiteral("£5")
+                                << QByteArray("\x81\x92"
+                                              "5")
+                                << QStringLiteral("￡5");
+}
+
+void Cp932Test::encodeWritesJisFormsAsTheCodePageLookAlike() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readBack);
+    const Cp932::Encoded encoded = Cp932::encode(typed);
+    QVERIFY(encoded.ok);
+    QCOMPARE(encoded.bytes, bytes);
+    QCOMPARE(Cp932::decode(encoded.bytes), readBack);
 }
 
 void Cp932Test::encodeReportsFirstBadCharacter_data() {

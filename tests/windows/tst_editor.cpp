@@ -159,6 +159,7 @@ private slots:
     void answerNoChangesNothing();
     void characterOutsideCodePageIsRefused_data();
     void characterOutsideCodePageIsRefused();
+    void waveDashTypedByInputMethodSavesAsCodePageTilde();
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
@@ -609,11 +610,17 @@ void EditorTest::characterOutsideCodePageIsRefused_data() {
     QTest::newRow("no-break space")
         << QStringLiteral("A\nB\u00a0C") << true
         << QStringLiteral("「U+00A0」（2行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
-    // WAVE DASH is not the code page's tilde (FULLWIDTH TILDE); writing one for the other would
-    // change the text.
-    QTest::newRow("wave dash")
-        << QStringLiteral("〜") << true
-        << QStringLiteral("「〜」（1行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+}
+
+void EditorTest::waveDashTypedByInputMethodSavesAsCodePageTilde() {
+    // Input methods type the wave dash as U+301C; the code page holds it as 0x8160 (shown as ～).
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(QStringLiteral("wave.dat"));
+    t.editBox()->setPlainText(QStringLiteral("朝〜夜"));
+    t.click("Command3");
+    QCOMPARE(t.reopened->count(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("wave.dat")), QByteArray("\x92\xa9\x81\x60\x96\xe9\r\n"));
 }
 
 void EditorTest::characterOutsideCodePageIsRefused() {
