@@ -78,6 +78,9 @@ QString CardSlot::answerLabelText() {
 CardSlot::CardSlot(int card, const CardGeometry& geometry, QWidget* parent)
     : TabPanel(QTabBar::RoundedSouth, twips(TabStripTwips), parent), m_card(card) {
     resize(twipsSize(geometry.panel.width(), geometry.panel.height()));
+    // Each header is as wide as a badge, so that the badge of the face on show covers its own
+    // header and the other header's caption stays in view.
+    setTabWidth(twips(geometry.questionBadge.width()));
     addTab(questionCaption(card));
     addTab(answerCaption());
 

@@ -8,18 +8,24 @@ namespace zelk {
 
 namespace {
 
-// Tab headers of one size that share the strip: as high as the strip, and widened evenly by the
-// bar until together they fill it. Captions wider than their header keep their middle in view.
+// Tab headers of one size, as high as the strip: of a given width, or widened evenly by the bar
+// until together they fill the strip. Captions wider than their header keep their middle in view.
 class StripTabBar : public QTabBar {
 public:
     StripTabBar(int height, QWidget* parent) : QTabBar(parent), m_height(height) {}
 
+    void setTabWidth(int width) {
+        m_width = width;
+        setExpanding(width <= 0);
+    }
+
 protected:
-    QSize tabSizeHint(int) const override { return {1, m_height}; }
+    QSize tabSizeHint(int) const override { return {m_width > 0 ? m_width : 1, m_height}; }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 
 private:
     int m_height;
+    int m_width = 0;
 };
 
 } // namespace
@@ -38,6 +44,10 @@ TabPanel::TabPanel(QTabBar::Shape shape, int tabStripHeight, QWidget* parent)
         update();
         emit currentChanged(index);
     });
+}
+
+void TabPanel::setTabWidth(int width) {
+    static_cast<StripTabBar*>(m_bar)->setTabWidth(width);
 }
 
 int TabPanel::addTab(const QString& caption) {

@@ -14,6 +14,9 @@ class TabPanel : public QWidget {
 public:
     TabPanel(QTabBar::Shape shape, int tabStripHeight, QWidget* parent = nullptr);
 
+    // Headers of this width in pixels, side by side from the strip's start; by default the
+    // headers share the strip evenly.
+    void setTabWidth(int width);
     int addTab(const QString& caption);
     // Puts `element` on tab `index` at `geometry` (panel coordinates).
     void place(int index, QWidget* element, const QRect& geometry);

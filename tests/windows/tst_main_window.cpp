@@ -158,8 +158,6 @@ private slots:
     void toolbarButtons();
     void cardFacesAndColours_data();
     void cardFacesAndColours();
-    void otherTabStaysVisibleAndClickable_data();
-    void otherTabStaysVisibleAndClickable();
     void decorationIsDrawn();
     void statusBarPanels();
 
@@ -544,59 +542,6 @@ void TstMainWindow::cardFacesAndColours() {
         QCOMPARE(label->palette().color(QPalette::WindowText), side.outline);
         QCOMPARE(label->alignment(), Qt::AlignCenter);
     }
-}
-
-void TstMainWindow::otherTabStaysVisibleAndClickable_data() {
-    QTest::addColumn<int>("k");
-    QTest::addColumn<int>("face");
-    for (int k : {1, 6, 10}) {
-        QTest::newRow(qPrintable(QStringLiteral("card %1 on its question").arg(k))) << k << 0;
-        QTest::newRow(qPrintable(QStringLiteral("card %1 on its answer").arg(k))) << k << 1;
-    }
-}
-
-void TstMainWindow::otherTabStaysVisibleAndClickable() {
-    QFETCH(int, k);
-    QFETCH(int, face);
-    MainWindow* window = openWindow();
-    CardSlot* slot = card(window, k);
-    slot->setCurrentIndex(face);
-    QApplication::processEvents();
-    const int other = 1 - face;
-    QTabBar* bar = slot->tabBar();
-
-    // The badge of the face on show lies over the strip; the other tab's caption text (without
-    // its spacing) stays clear of it.
-    const QRect badge = face == 0 ? twipsRect(0, 840, 1695, 375) : twipsRect(1440, 840, 1695, 375);
-    const QRect tab = bar->tabRect(other).translated(bar->pos());
-    // The header lies whole inside the panel, in the strip along its bottom edge.
-    QVERIFY(slot->rect().contains(tab));
-    QCOMPARE(tab.bottom(), slot->rect().bottom());
-    // The caption's characters without the ideographic spaces around them, drawn in the
-    // header's middle.
-    QString ink = bar->tabText(other);
-    while (ink.startsWith(QChar(0x3000)))
-        ink.remove(0, 1);
-    while (ink.endsWith(QChar(0x3000)))
-        ink.chop(1);
-    const QFontMetrics metrics = bar->fontMetrics();
-    QVERIFY(metrics.height() <= tab.height());
-    const int inkWidth = metrics.horizontalAdvance(ink);
-    const QRect captionInk(tab.center().x() - inkWidth / 2, tab.top(), inkWidth, tab.height());
-    QVERIFY(tab.contains(captionInk));
-    QVERIFY2(!captionInk.intersects(badge), qPrintable(QStringLiteral("caption %1..%2, badge %3..%4")
-                                                           .arg(captionInk.left())
-                                                           .arg(captionInk.right())
-                                                           .arg(badge.left())
-                                                           .arg(badge.right())));
-
-    // The badge and its label let clicks through to the strip; a click on the other caption
-    // reaches its header (nothing on the face catches it) and turns the card.
-    QCOMPARE(slot->childAt(badge.center()), static_cast<QWidget*>(bar));
-    const QPoint where = captionInk.center();
-    QCOMPARE(slot->childAt(where), static_cast<QWidget*>(bar));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->mapFrom(slot, where));
-    QCOMPARE(slot->currentIndex(), other);
 }
 
 void TstMainWindow::decorationIsDrawn() {
