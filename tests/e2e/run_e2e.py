@@ -14,7 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (Abort, Display, click, file_bytes, focus, keys, live_geometry,  # noqa: E402
+from xsession import (Abort, Display, click, file_bytes, keys, live_geometry,  # noqa: E402
                       park_mouse, process_alive, run, screenshot, settled_screenshot, type_text,
                       wait_for_file, wait_until)
 import fixtures  # noqa: E402
@@ -37,6 +37,9 @@ EDITOR_FILE_LIST = (twips(2640), twips(360))
 EDITOR_EDIT_BOX = (twips(5760), twips(600), twips(5175), twips(4692))
 # Where its lines show: inside its frame, above its horizontal scroll bar.
 EDITOR_TEXT_AREA = (EDITOR_EDIT_BOX[0] + 4, EDITOR_EDIT_BOX[1] + 4, EDITOR_EDIT_BOX[2] - 8, EDITOR_EDIT_BOX[3] - 28)
+EDITOR_NAME_BOX = (twips(2760) + 3, twips(4200) + 3, twips(1935) - 6, twips(264) - 6)
+# A point of the yellow header band where it sticks out left of the edit box.
+EDITOR_HEADER_BAND = (twips(5640) + 2, twips(600) + 10)
 
 
 def card_rect(card):
@@ -66,8 +69,13 @@ def is_blue(r, g, b):  # question text, RGB(0, 0, 255)
     return b > 150 and r < 100 and g < 100
 
 
-def is_ink(r, g, b):  # dark text in the editor's white edit box
+def is_ink(r, g, b):  # dark text in the editor's white boxes
     return r < 110 and g < 110 and b < 110
+
+
+# A blinking text cursor in an empty box is a line of about this many dark pixels; one short name
+# or line of text is many more.
+CARET_PIXELS = 24
 
 
 def classify(window):
@@ -93,6 +101,7 @@ class Scenario:
         self.display = None
         self.placeholders = None  # the cards and header boxes of a freshly opened main window
         self.leaving = False  # the exit has been confirmed: the program may end now
+        self.screen = None  # (0, 0, width, height)
 
     # Bookkeeping.
 
@@ -130,6 +139,12 @@ class Scenario:
         if self.process.poll() is not None and not self.leaving:
             raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
 
+    def check_centred(self, window, around, what):
+        """The window's centre lies on the centre of `around` (x, y, width, height)."""
+        dx = window.x + window.width / 2 - (around[0] + around[2] / 2)
+        dy = window.y + window.height / 2 - (around[1] + around[3] / 2)
+        self.check(abs(dx) <= 1 and abs(dy) <= 1, "%s is %+.1f, %+.1f px off centre" % (what, dx, dy))
+
     def main_origin(self, main):
         x, y, width, height = live_geometry(main)
         menu_bar = height - MAIN_CLIENT_HEIGHT - MAIN_STATUS_HEIGHT
@@ -142,12 +157,31 @@ class Scenario:
         wait_until(self.display.popup_open, "the menu to open after " + menu_key)
         keys(window, entry_key)
 
+    def shot_when(self, name, condition, what, timeout=5.0):
+        """The first screenshot for which `condition` holds: the screen shows what is awaited."""
+        def shown():
+            image = screenshot(self.shot(name))
+            return image if condition(image) else None
+
+        return wait_until(shown, what, timeout)
+
     def fresh_main_check(self, main, image_name):
         origin = self.main_origin(main)
-        image = settled_screenshot(self.shot(image_name), moved(cards_rect(), origin))
-        shown = (image.crop(moved(cards_rect(), origin)), image.crop(moved(MAIN_HEADER, origin)))
-        self.check(shown == self.placeholders,
-                   "%s: the main window does not show the placeholders of a fresh window" % image_name)
+        try:
+            self.shot_when(image_name, lambda image: (image.crop(moved(cards_rect(), origin)),
+                                                      image.crop(moved(MAIN_HEADER, origin))) == self.placeholders,
+                           "the placeholders of a fresh main window")
+        except Abort as problem:
+            self.check(False, "%s: %s" % (image_name, problem))
+
+    def editor_painted(self, origin):
+        band = (origin[0] + EDITOR_HEADER_BAND[0], origin[1] + EDITOR_HEADER_BAND[1])
+        return lambda image: image.pixel(*band) == (255, 255, 192)
+
+    def check_empty_editor(self, image, origin, which):
+        for name, rect in (("edit box", EDITOR_TEXT_AREA), ("file-name box", EDITOR_NAME_BOX)):
+            self.check(image.count(moved(rect, origin), is_ink) <= CARET_PIXELS,
+                       "%s shows text in its %s" % (which, name))
 
     # The steps.
 
@@ -187,11 +221,17 @@ class Scenario:
         self.check(order == [("map", "splash"), ("unmap", "splash"), ("map", "main")],
                    "windows at start: %s, expected the splash alone, then the main window alone" % order)
         main = self.display.find("main")
+        screen = (0, 0) + tuple(int(v) for v in run("xdotool", "getdisplaygeometry").split())
+        self.screen = screen
+        splash = next(w for _, w in self.display.since(0) if w.kind == "splash")
+        self.check_centred(splash, screen, "the splash")
+        self.check_centred(main, screen, "the main window")
         origin = self.main_origin(main)
+        self.shot_when("01-main", lambda image: all(image.count(moved(card_rect(k), origin), is_blue) > 0
+                                                    for k in range(1, 11)),
+                       "the main window to show a blue question on every card")
         image = settled_screenshot(self.shot("01-main"), moved(cards_rect(), origin))
         self.placeholders = (image.crop(moved(cards_rect(), origin)), image.crop(moved(MAIN_HEADER, origin)))
-        self.check(all(image.count(moved(card_rect(k), origin), is_blue) > 0 for k in range(1, 11)),
-                   "a fresh main window shows no blue question on some card")
         self.end_step()
         return main
 
@@ -199,15 +239,18 @@ class Scenario:
         self.step("pick a file in the main window's file list", "main")
         origin = self.main_origin(main)
         animals = fixtures.FILES["animals.dat"]
+        self.check(sorted(os.listdir(self.data)) == sorted(fixtures.FILES),
+                   "the data folder holds %s before the first load" % sorted(os.listdir(self.data)))
         click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
         self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat plus one CR LF after a click on its row")
-        image = settled_screenshot(self.shot("02-loaded"), moved(cards_rect(), origin))
+        cards = moved(cards_rect(), origin)
+        self.shot_when("02-loaded", lambda image: image.crop(cards) != self.placeholders[0],
+                       "the cards to show the loaded file")
+        image = settled_screenshot(self.shot("02-loaded"), cards)
         for card in range(1, 11):
             rect = moved(card_rect(card), origin)
             self.check(image.count(rect, is_blue) > 0 and image.count(rect, is_red) == 0,
                        "after the load card %d does not show its question face alone" % card)
-        self.check(image.crop(moved(cards_rect(), origin)) != self.placeholders[0],
-                   "the cards still show the placeholders after the load")
 
         # A keyboard move of the selection loads too: down to kanji.TXT and back up.
         keys(main, "Down")
@@ -225,11 +268,9 @@ class Scenario:
             x, y, width, height = moved(card_rect(card), origin)
             click(x + width * 3 // 4, y + height - CARD_TAB_STRIP // 2)
 
-        def answers_shown():
-            image = screenshot(self.shot("03-two-answers"))
-            return image if all(image.count(moved(card_rect(k), origin), is_red) > 0 for k in turned) else None
-
-        image = wait_until(answers_shown, "cards 2 and 7 to show their red answers", timeout=5)
+        image = self.shot_when("03-two-answers", lambda image: all(image.count(moved(card_rect(k), origin), is_red) > 0
+                                                                   for k in turned),
+                               "cards 2 and 7 to show their red answers")
         for card in range(1, 11):
             rect = moved(card_rect(card), origin)
             if card in turned:
@@ -239,13 +280,9 @@ class Scenario:
 
         keys(main, "alt+q")
 
-        def questions_shown():
-            image = screenshot(self.shot("03-all-questions"))
-            cards = moved(cards_rect(), origin)
-            return image if image.count(cards, is_red) == 0 else None
-
-        image = wait_until(questions_shown, "the red answers to go after Alt+Q", timeout=5)
         cards = moved(cards_rect(), origin)
+        image = self.shot_when("03-all-questions", lambda image: image.count(cards, is_red) == 0,
+                               "the red answers to go after Alt+Q")
         self.check(image.crop(cards) == loaded.crop(cards),
                    "after Alt+Q the cards differ from their look right after the load")
         self.end_step()
@@ -262,8 +299,8 @@ class Scenario:
         self.check(problem is None, "kpri.da1 after the shuffle: %s" % problem)
         self.check(file_bytes(self.path("animals.dat")) == animals, "the shuffle changed the data file")
         cards = moved(cards_rect(), origin)
-        image = wait_until(lambda: (lambda i: i if i.crop(cards) != before.crop(cards) else None)(
-            screenshot(self.shot("04-shuffled"))), "the cards to show the new order", timeout=5)
+        self.shot_when("04-shuffled", lambda image: image.crop(cards) != before.crop(cards),
+                       "the cards to show the new order")
         image = settled_screenshot(self.shot("04-shuffled"), cards)
         self.check(image.count(cards, is_red) == 0, "the shuffle turned a card to its answer face")
         self.end_step()
@@ -276,18 +313,20 @@ class Scenario:
         order = [(event, w.kind) for event, w in self.display.since(mark)]
         self.check(order == [("map", "one-card"), ("unmap", "main")],
                    "switching to the one-card window: %s" % order)
+        self.check_centred(one, (main.x, main.y, main.width, main.height), "the one-card window")
         x, y, _, _ = live_geometry(one)
         panel = moved(ONE_CARD_PANEL, (x, y))
+        self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
+                       "the one-card window to show card 1's blue question")
         first = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
 
         bx, by = one_card_button(6)
         click(x + bx, y + by)
-        wait_until(lambda: screenshot(self.shot("05-card-6")).crop(panel) != first,
-                   "button 6 to change the card on show", timeout=5)
+        self.shot_when("05-card-6", lambda image: image.crop(panel) != first, "button 6 to change the card on show")
         bx, by = one_card_button(1)
         click(x + bx, y + by)
-        wait_until(lambda: screenshot(self.shot("05-card-1")).crop(panel) == first,
-                   "button 1 to bring card 1 back as it was", timeout=5)
+        self.shot_when("05-card-1", lambda image: image.crop(panel) == first,
+                       "button 1 to bring card 1 back as it was")
 
         mark = self.display.mark()
         keys(one, "alt+x")
@@ -305,9 +344,9 @@ class Scenario:
         editor = self.display.wait_for(["editor", "main"], "the editor over the main window")["editor"]
         x, y, _, _ = live_geometry(editor)
         edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        self.shot_when("06-editor", self.editor_painted((x, y)), "the editor to paint")
         image = settled_screenshot(self.shot("06-editor"), edit_box)
-        empty_box = image.crop(edit_box)
-        self.check(image.count(edit_box, is_ink) == 0, "a fresh editor's edit box is not empty")
+        self.check_empty_editor(image, (x, y), "the editor opened from the menu")
 
         # A load removes a scratch file left behind and writes the working copy.
         with open(self.path("kpri.da0"), "wb") as f:
@@ -320,8 +359,10 @@ class Scenario:
         keys(editor, "Down")
         notes = fixtures.FILES["notes.txt"]
         self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
-        image = settled_screenshot(self.shot("06-loaded"), edit_box)
-        self.check(image.count(edit_box, is_ink) > 0, "the edit box shows nothing after the load")
+        name_box = moved(EDITOR_NAME_BOX, (x, y))
+        self.shot_when("06-loaded", lambda image: image.count(edit_box, is_ink) > CARET_PIXELS and
+                       image.count(name_box, is_ink) > CARET_PIXELS,
+                       "the edit box and the file-name box to show the loaded file")
 
         click(edit_box[0] + 100, edit_box[1] + 150)
         keys(editor, "ctrl+Home")
@@ -348,10 +389,13 @@ class Scenario:
         self.check(events == [("map", "message"), ("unmap", "message"), ("unmap", "editor"), ("map", "notice"),
                               ("unmap", "notice"), ("map", "editor")],
                    "windows after the save: %s, expected the wait notice, then a fresh editor" % events)
+        for notice in (w for event, w in self.display.since(mark) if event == "map" and w.kind == "notice"):
+            self.check_centred(notice, (main.x, main.y, main.width, main.height), "the wait notice after the save")
         x, y, _, _ = live_geometry(reopened)
         edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        self.shot_when("06-fresh-editor", self.editor_painted((x, y)), "the fresh editor to paint")
         image = settled_screenshot(self.shot("06-fresh-editor"), edit_box)
-        self.check(image.crop(edit_box) == empty_box, "the editor opened after the save has text in its box")
+        self.check_empty_editor(image, (x, y), "the editor opened after the save")
 
         mark = self.display.mark()
         keys(reopened, "alt+x")
@@ -365,6 +409,8 @@ class Scenario:
         self.check(events == [("unmap", "editor"), ("unmap", "main"), ("map", "notice"), ("unmap", "notice"),
                               ("map", "main")],
                    "windows after 戻る(&X): %s, expected the wait notice alone, then a fresh main window" % events)
+        for notice in (w for event, w in self.display.since(mark) if event == "map" and w.kind == "notice"):
+            self.check_centred(notice, self.screen, "the wait notice after 戻る(&X)")
         self.fresh_main_check(fresh, "06-back-to-main")
         self.end_step()
         return fresh

@@ -239,6 +239,10 @@ class Image:
             rows.append(self.pixels[start:start + w * 3])
         return b"".join(rows)
 
+    def pixel(self, x, y):
+        start = (y * self.width + x) * 3
+        return tuple(self.pixels[start:start + 3])
+
     def count(self, rect, test):
         data = self.crop(rect)
         return sum(1 for i in range(0, len(data), 3) if test(data[i], data[i + 1], data[i + 2]))
