@@ -32,6 +32,9 @@ MAIN_FILE_LIST = (twips(8880), twips(2390))
 MAIN_HEADER = (twips(3000), twips(50), twips(11535) - twips(3000), twips(270))
 CARD_SIZE = (twips(3975), twips(1215))
 CARD_TAB_STRIP = twips(270)
+# The answer tab's header follows the question tab's along the strip; a point one and a half badge
+# widths from the left lies in it, whether the headers are a badge wide or share the strip.
+CARD_ANSWER_TAB_X = twips(1695) * 3 // 2
 ONE_CARD_PANEL = (twips(240), twips(1080), twips(6495), twips(2415))
 EDITOR_FILE_LIST = (twips(2640), twips(360))
 EDITOR_EDIT_BOX = (twips(5760), twips(600), twips(5175), twips(4692))
@@ -265,8 +268,8 @@ class Scenario:
         origin = self.main_origin(main)
         turned = (2, 7)
         for card in turned:
-            x, y, width, height = moved(card_rect(card), origin)
-            click(x + width * 3 // 4, y + height - CARD_TAB_STRIP // 2)
+            x, y, _, height = moved(card_rect(card), origin)
+            click(x + CARD_ANSWER_TAB_X, y + height - CARD_TAB_STRIP // 2)
 
         image = self.shot_when("03-two-answers", lambda image: all(image.count(moved(card_rect(k), origin), is_red) > 0
                                                                    for k in turned),
@@ -368,7 +371,7 @@ class Scenario:
         keys(editor, "ctrl+Home")
         typed = "Edited by e2e: "
         type_text(editor, typed)
-        screenshot(self.shot("06-edited"))
+        settled_screenshot(self.shot("06-edited"), edit_box)
 
         mark = self.display.mark()
         keys(editor, "alt+s")
@@ -492,7 +495,7 @@ class Scenario:
             print("  mapped windows: %s" % self.display.mapped(), file=sys.stderr)
             try:
                 screenshot(self.shot("99-at-failure"))
-            except (Abort, subprocess.CalledProcessError):
+            except Abort:
                 pass
         finally:
             self.stop()

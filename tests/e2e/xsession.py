@@ -251,7 +251,10 @@ class Image:
 def screenshot(path):
     """Saves the whole screen as a PNG file and returns its pixels."""
     run("import", "-window", "root", path)
-    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+    result = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        raise Abort("cannot read the screenshot %s: %s" % (path, result.stderr.decode(errors="replace").strip()))
+    ppm = result.stdout
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
     if not m:
         raise Abort("cannot read the screenshot " + path)
