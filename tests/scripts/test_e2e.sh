@@ -46,7 +46,7 @@ if [ -z "$display" ]; then
 fi
 
 status=0
-DISPLAY=:$display timeout -k 5 110 python3 "$source/tests/e2e/run_e2e.py" "$program" "$artefacts" "$work" || status=$?
+DISPLAY=:$display timeout -k 5 110 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$artefacts" "$work" || status=$?
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
   echo "FAIL: the end-to-end run did not finish in time" >&2
 fi
