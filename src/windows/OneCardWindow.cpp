@@ -1,13 +1,188 @@
 #include "windows/OneCardWindow.h"
 
+#include "core/PageTable.h"
+#include "windows/CardSlot.h"
+#include "windows/DataLists.h"
+#include "windows/DrawnShapes.h"
+#include "windows/DriveList.h"
+#include "windows/FileList.h"
+#include "windows/FolderList.h"
+#include "windows/StudyCards.h"
+#include "windows/TextBox.h"
+#include "windows/Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
 namespace zelk {
+
+namespace {
+
+constexpr int WindowWidth = 9510;
+constexpr int WindowHeight = 5670;
+
+QPushButton* pushButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent,
+                        const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+QString OneCardWindow::panelName(int card) {
+    const int panel = card == 6 ? 7 : card == 7 ? 6 : card;
+    return QStringLiteral("SSTab%1").arg(panel);
+}
+
+QString OneCardWindow::buttonName(int card) {
+    // Buttons "1" to "5" are Command4 to Command8, "6" and "7" swap their numbers, "8" to "10"
+    // are Command11 to Command13.
+    const int number = card == 6 ? 10 : card == 7 ? 9 : card + 3;
+    return QStringLiteral("Command%1").arg(number);
+}
 
 OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_table(table) {
-    Q_UNUSED(opener);
     setObjectName(QStringLiteral("zelk1"));
+    setWindowTitle(QStringLiteral("１カードモード"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("zelkWindow", true);
+    setFixedSize(twipsSize(WindowWidth, WindowHeight));
+
+    // The edges: a white outline 3 pixels wide, light grey lines along the right and bottom.
+    auto* client = new DrawnShapes(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry(rect());
+    const QColor grey(192, 192, 192);
+    client->addOutline(twipsRect(0, 0, 9495, 5655), Qt::white, 3);
+    client->addLine(QLine(twipsPoint(9480, 0), twipsPoint(9480, 5640)), grey, 3);
+    client->addLine(QLine(twipsPoint(0, 5640), twipsPoint(9480, 5640)), grey, 3);
+
+    buildHeader(client);
+    buildCards(client);
+    buildButtons(client);
+    buildLists(client);
+
+    Textname = new QLineEdit(client);
+    Textname->setObjectName(QStringLiteral("Textname"));
+    Textname->setGeometry(twipsRect(7800, 1200, 1455, 270));
+    Textname->setReadOnly(true);
+    Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
+    Textname->setHidden(true);
+
+    Textlist = new QPlainTextEdit(client);
+    Textlist->setObjectName(QStringLiteral("Textlist"));
+    Textlist->setGeometry(twipsRect(7080, 2880, 2175, 735));
+    Textlist->setHidden(true);
+
+    lblrec = new QLabel(client);
+    lblrec->setObjectName(QStringLiteral("lblrec"));
+    lblrec->setGeometry(twipsRect(7320, 2880, 795, 195));
+    lblrec->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
+    lblrec->setHidden(true);
+
+    StudyCards::Widgets widgets;
+    widgets.header = m_header;
+    widgets.cards = m_cards;
+    widgets.fileName = Textname;
+    widgets.buffer = Textlist;
+    widgets.indicator = lblrec;
+    widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
+                              findChild<FolderList*>(QStringLiteral("Dir1")),
+                              findChild<FileList*>(QStringLiteral("File1"))};
+    m_study = new StudyCards(table, widgets, this);
+
+    // The opening steps, in their order.
+    m_study->open();
+    Textname->setText(StudyCards::noFileText());
+    showCard(1);
+
+    const QRect area = opener ? opener->frameGeometry()
+                       : QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect();
+    if (area.isValid()) {
+        QRect place = rect();
+        place.moveCenter(area.center());
+        move(place.topLeft());
+    }
+}
+
+void OneCardWindow::buildHeader(QWidget* client) {
+    const QRect places[] = {twipsRect(480, 360, 2295, 270), twipsRect(2760, 360, 2295, 270),
+                            twipsRect(5040, 360, 3975, 270)};
+    const int limits[] = {14, 14, 23};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new TextBox(client);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setGeometry(places[i]);
+        box->setReadOnly(true);
+        box->setBorder(true);
+        box->setAlignment(Qt::AlignHCenter);
+        box->setColors(Qt::black, Qt::white);
+        box->hideScrollBars();
+        box->setInputLimit(limits[i]);
+        box->document()->setDocumentMargin(1);
+        m_header[static_cast<size_t>(i)] = box;
+    }
+}
+
+void OneCardWindow::buildCards(QWidget* client) {
+    for (int card = 1; card <= 10; ++card) {
+        auto* slot = new CardSlot(card, CardGeometry::oneCardWindow(card), client);
+        slot->setObjectName(panelName(card));
+        slot->move(twipsPoint(240, 1080));
+        m_cards[static_cast<size_t>(card - 1)] = slot;
+    }
+}
+
+void OneCardWindow::buildButtons(QWidget* client) {
+    for (int card = 1; card <= 10; ++card) {
+        QPushButton* button = pushButton(buttonName(card), QString::number(card), QString(), client,
+                                         twipsRect(480 + 600 * (card - 1), 3840, 615, 375));
+        connect(button, &QPushButton::clicked, this, [this, card] { showCard(card); });
+        m_cardButtons[static_cast<size_t>(card - 1)] = button;
+    }
+
+    Command17 = pushButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
+                           QStringLiteral("データをランダムに並べ替えます。"), client,
+                           twipsRect(480, 4320, 1695, 375));
+    connect(Command17, &QPushButton::clicked, this, [this] { m_study->shuffle(); });
+
+    Command15 = pushButton(QStringLiteral("Command15"), QStringLiteral("すべて問題(&Q)"),
+                           QStringLiteral("すべての表示を「問題」にします。"), client,
+                           twipsRect(3000, 4320, 1695, 375));
+    connect(Command15, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::QuestionFace); });
+
+    Command14 = pushButton(QStringLiteral("Command14"), QStringLiteral("すべて解答(&A)"),
+                           QStringLiteral("すべての表示を「答え」にします。"), client,
+                           twipsRect(4800, 4320, 1695, 375));
+    connect(Command14, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::AnswerFace); });
+
+    // No Esc binding: only the button itself, or Alt+X, leaves the window.
+    Command1 = pushButton(QStringLiteral("Command1"), QStringLiteral("戻る(&X)"), QString(), client,
+                          twipsRect(5160, 5040, 1335, 375));
+    connect(Command1, &QPushButton::clicked, this, &OneCardWindow::returnRequested);
+}
+
+void OneCardWindow::buildLists(QWidget* client) {
+    const DataLists lists = DataLists::create(client);
+    lists.drive->setGeometry(twipsRect(6960, 840, 2295, 300));
+    lists.folder->setGeometry(twipsRect(6960, 1200, 2295, 1350));
+    lists.files->setGeometry(twipsRect(6960, 2640, 2295, 2790));
+}
+
+void OneCardWindow::showCard(int card) {
+    m_cardOnShow = card;
+    for (CardSlot* slot : m_cards)
+        slot->setVisible(slot->card() == card);
 }
 
 } // namespace zelk

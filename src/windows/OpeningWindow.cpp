@@ -1,22 +1,113 @@
 #include "windows/OpeningWindow.h"
 
+#include "windows/DrawnShapes.h"
+#include "windows/Fonts.h"
+#include "windows/Twips.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 namespace zelk {
 
-OpeningWindow::OpeningWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor LightGrey(192, 192, 192);
+const QColor Grey(128, 128, 128);
+const QColor DarkGrey(64, 64, 64);
+
+QLabel* label(const QString& name, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment alignment, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+OpeningWindow::OpeningWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("opening"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("zelkWindow", true);
-    auto* timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setSingleShot(true);
-    timer->setInterval(DelayMs);
-    connect(timer, &QTimer::timeout, this, &OpeningWindow::tick);
-    timer->start();
+    setFixedSize(twipsSize(5535, 2535));
+
+    // The window's own edges look raised: white along the top and left, light grey along the
+    // right and bottom, 2 pixels each.
+    auto* window = new DrawnShapes(this);
+    window->setObjectName(QStringLiteral("edges"));
+    window->setGeometry(rect());
+    // A 2-pixel pen straddles its line, so each line runs one pixel inside the edge.
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    window->addLine(QLine(0, 1, right, 1), White, 2);
+    window->addLine(QLine(1, 0, 1, bottom), White, 2);
+    window->addLine(QLine(right, 0, right, bottom), LightGrey, 2);
+    window->addLine(QLine(0, bottom, right, bottom), LightGrey, 2);
+
+    // The captionless frame holds the rest; its etched border is open at the top, where the
+    // white line runs.
+    auto* frame = new DrawnShapes(window);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twipsRect(120, 0, 5292, 2415));
+    const QRect border = frame->rect();
+    frame->addOutline(border.adjusted(0, 0, -1, -1), Grey);
+    frame->addOutline(border.adjusted(1, 1, 0, 0), White);
+    frame->addLine(QLine(twipsPoint(0, 15), twipsPoint(5280, 15)), White, 2);
+
+    // The sunken panel behind the version and the notice.
+    const QPoint topLeft = twipsPoint(1320, 1200);
+    const QPoint bottomRight = twipsPoint(5040, 2040);
+    frame->addLine(QLine(topLeft, QPoint(bottomRight.x(), topLeft.y())), Grey);
+    frame->addLine(QLine(topLeft, QPoint(topLeft.x(), bottomRight.y())), Grey);
+    frame->addLine(QLine(QPoint(topLeft.x(), bottomRight.y()), bottomRight), White);
+    frame->addLine(QLine(QPoint(bottomRight.x(), topLeft.y()), bottomRight), White);
+
+    label(QStringLiteral("lblProduct"), productName(), gothicFont(21.75), QColor(128, 128, 255),
+          Qt::AlignHCenter, frame)
+        ->setGeometry(twipsRect(360, 480, 4815, 525));
+
+    auto* logo = new QLabel(frame);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(twipsRect(240, 1200, 735, 735));
+    logo->setScaledContents(true);
+    logo->setPixmap(QIcon(QStringLiteral(":/icons/logo.svg")).pixmap(logo->size(), devicePixelRatio()));
+
+    // The version label takes the size of its text; its left edge stands at the given place.
+    QLabel* version =
+        label(QStringLiteral("lblVersion"), versionText(), romanFont(13.5), DarkGrey, Qt::AlignRight, frame);
+    version->adjustSize();
+    version->move(twipsPoint(3870, 1320));
+
+    label(QStringLiteral("lblNotice"), noticeText(), romanFont(10.5), DarkGrey, Qt::AlignRight, frame)
+        ->setGeometry(twipsRect(1560, 1680, 3255, 255));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = rect();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(DelayMs);
+    connect(m_timer, &QTimer::timeout, this, &OpeningWindow::tick);
+    m_timer->start();
 }
 
 void OpeningWindow::tick() {
+    if (m_ticked)
+        return;
+    m_ticked = true;
+    m_timer->stop();
     emit timedOut();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QTimer;
+
 namespace zelk {
 
 // The start-up splash "opening": product name, logo and version for a moment, then the main window.
@@ -11,11 +13,19 @@ public:
     static constexpr int DelayMs = 400;
     explicit OpeningWindow(QWidget* parent = nullptr);
 
-    // The timer's one tick.
+    // The timer's one tick. Only the first counts: it stops the timer and reports the time-out.
     void tick();
+
+    static QString productName() { return QStringLiteral("Zelkora"); }
+    static QString versionText() { return QStringLiteral("Ver." ZELK_VERSION); }
+    static QString noticeText() { return QStringLiteral("Flash cards for Japanese learners"); }
 
 signals:
     void timedOut();
+
+private:
+    QTimer* m_timer;
+    bool m_ticked = false;
 };
 
 } // namespace zelk

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QTimer;
+
 namespace zelk {
 
 // The wait notices "matsu" (before a fresh main window) and "matsu1" (before a fresh editor):
-// "しばらくお待ち下さい..." for a moment.
+// "しばらくお待ち下さい..." for a moment, centred on the owner or, without one, on the screen.
 class WaitNotice : public QWidget {
     Q_OBJECT
 public:
@@ -15,14 +17,18 @@ public:
     explicit WaitNotice(Kind kind, QWidget* owner = nullptr);
     Kind kind() const { return m_kind; }
 
-    // The timer's one tick.
+    // The timer's one tick. Only the first counts: it stops the timer and reports the time-out.
     void tick();
+
+    static QString noticeText() { return QStringLiteral("しばらくお待ち下さい..."); }
 
 signals:
     void timedOut();
 
 private:
     Kind m_kind;
+    QTimer* m_timer;
+    bool m_ticked = false;
 };
 
 } // namespace zelk

@@ -1,0 +1,64 @@
+#include "support/SwitchingSupport.h"
+
+#include "support/TestSupport.h"
+#include "windows/FileList.h"
+#include "windows/FolderList.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace zelk::test {
+
+namespace {
+bool isProgramWindow(const QWidget* widget) {
+    return widget->property("zelkWindow").toBool();
+}
+} // namespace
+
+QStringList visibleProgramWindows() {
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isProgramWindow(widget) && widget->isVisible())
+            names << widget->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+void destroyProgramWindows() {
+    settle();
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isProgramWindow(widget))
+            windows << widget;
+    }
+    // An owner takes its owned windows with it; the pointers of those turn null.
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    settle();
+}
+
+void clickButton(QWidget* window, const QString& name) {
+    auto* button = window->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, qPrintable(name));
+    button->click();
+}
+
+void showFolder(QWidget* window, const QString& folder) {
+    auto* list = window->findChild<FolderList*>(QStringLiteral("Dir1"));
+    QVERIFY(list);
+    list->setPath(folder);
+}
+
+void clickFile(QWidget* window, const QString& name) {
+    auto* list = window->findChild<FileList*>(QStringLiteral("File1"));
+    QVERIFY(list);
+    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(items.size() == 1, qPrintable(name));
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+}
+
+} // namespace zelk::test

@@ -1,0 +1,428 @@
+#include "support/SwitchingSupport.h"
+#include "support/TestSupport.h"
+#include "windows/AboutBox.h"
+#include "windows/EditorWindow.h"
+#include "windows/Fonts.h"
+#include "windows/MainWindow.h"
+#include "windows/OneCardWindow.h"
+#include "windows/OpeningWindow.h"
+#include "windows/StudyTables.h"
+#include "windows/Twips.h"
+#include "windows/WaitNotice.h"
+#include "windows/WindowSwitcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+using namespace zelk;
+using namespace zelk::test;
+
+namespace {
+
+// Centres within a pixel: halving an odd size rounds one way or the other.
+bool centredOn(const QRect& inner, const QRect& outer) {
+    const QPoint offset = inner.center() - outer.center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
+QColor pixelAt(QWidget* window, int x, int y) {
+    return window->grab().toImage().pixelColor(x, y);
+}
+
+} // namespace
+
+class TstSwitching : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startOpensTheSplashAlone();
+    void splashShowsNameVersionAndLogo();
+    void splashTickOpensTheMainWindowAlone();
+    void splashTicksOnlyOnce();
+
+    void switching_data();
+    void switching();
+
+    void oneCardWindowOpensOnTheMainWindow();
+    void waitNoticeShowsItsTextAndEdges_data();
+    void waitNoticeShowsItsTextAndEdges();
+
+    void mainWindowCloseBoxEndsTheProgram();
+    void exitConfirmedEndsTheProgramAtOnce_data();
+    void exitConfirmedEndsTheProgramAtOnce();
+
+private:
+    // Start-up up to the main window, as the splash's timer does it.
+    MainWindow* startToMainWindow();
+    void runStep(const QString& step);
+
+    std::unique_ptr<StudyTables> m_tables;
+    std::unique_ptr<WindowSwitcher> m_switcher;
+    std::unique_ptr<QSignalSpy> m_ended;
+    ScriptedMessages* m_messages = nullptr;
+};
+
+void TstSwitching::initTestCase() {
+    installFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TstSwitching::init() {
+    m_messages = &ScriptedMessages::install();
+    m_tables = std::make_unique<StudyTables>();
+    m_switcher = std::make_unique<WindowSwitcher>(*m_tables);
+    m_ended = std::make_unique<QSignalSpy>(m_switcher.get(), &WindowSwitcher::programEnded);
+}
+
+void TstSwitching::cleanup() {
+    destroyProgramWindows();
+    m_ended.reset();
+    m_switcher.reset();
+    m_tables.reset();
+    setMessagePort(nullptr);
+}
+
+MainWindow* TstSwitching::startToMainWindow() {
+    m_switcher->start();
+    m_switcher->opening()->tick();
+    settle();
+    return m_switcher->mainWindow();
+}
+
+void TstSwitching::startOpensTheSplashAlone() {
+    m_switcher->start();
+    QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("opening")});
+    OpeningWindow* splash = m_switcher->opening();
+    QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(splash->size(), twipsSize(5535, 2535));
+    QVERIFY(centredOn(splash->geometry(), QApplication::primaryScreen()->availableGeometry()));
+
+    auto* timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 400);
+
+    // Events handled before the timer fires leave the splash alone on the screen.
+    settle();
+    QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("opening")});
+    QCOMPARE(m_ended->count(), 0);
+}
+
+void TstSwitching::splashShowsNameVersionAndLogo() {
+    m_switcher->start();
+    OpeningWindow* splash = m_switcher->opening();
+
+    auto* product = splash->findChild<QLabel*>(QStringLiteral("lblProduct"));
+    QVERIFY(product);
+    QCOMPARE(product->text(), QStringLiteral("Zelkora"));
+    QCOMPARE(product->palette().color(QPalette::WindowText), QColor(128, 128, 255));
+    QCOMPARE(product->font().family(), gothicFontName());
+    QCOMPARE(product->font().pointSizeF(), 21.75);
+    QVERIFY(product->alignment().testFlag(Qt::AlignHCenter));
+
+    auto* version = splash->findChild<QLabel*>(QStringLiteral("lblVersion"));
+    QVERIFY(version);
+    QCOMPARE(version->text(), QStringLiteral("Ver.1.31"));
+    QCOMPARE(version->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    QCOMPARE(version->font().family(), romanFontName());
+    QCOMPARE(version->font().pointSizeF(), 13.5);
+    QCOMPARE(version->pos(), twipsPoint(3870, 1320));
+
+    auto* notice = splash->findChild<QLabel*>(QStringLiteral("lblNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->text().isEmpty());
+    QVERIFY(!notice->text().contains(QLatin1Char('\n')));
+    QVERIFY(notice->alignment().testFlag(Qt::AlignRight));
+    // The one line fits its label.
+    QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width());
+
+    auto* logo = splash->findChild<QLabel*>(QStringLiteral("Image1"));
+    QVERIFY(logo);
+    QCOMPARE(logo->size(), twipsSize(735, 735));
+    QVERIFY(!logo->pixmap().isNull());
+
+    // Raised edges: white at the top left, light grey at the bottom right.
+    QCOMPARE(pixelAt(splash, 0, splash->height() / 2), QColor(Qt::white));
+    QCOMPARE(pixelAt(splash, 1, splash->height() / 2), QColor(Qt::white));
+    QCOMPARE(pixelAt(splash, splash->width() - 1, splash->height() / 2), QColor(192, 192, 192));
+    QCOMPARE(pixelAt(splash, splash->width() - 2, splash->height() / 2), QColor(192, 192, 192));
+    QCOMPARE(pixelAt(splash, splash->width() / 2, splash->height() - 1), QColor(192, 192, 192));
+}
+
+void TstSwitching::splashTickOpensTheMainWindowAlone() {
+    m_switcher->start();
+    QPointer<OpeningWindow> splash = m_switcher->opening();
+    splash->tick();
+    QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
+    settle();
+    QVERIFY(splash.isNull());
+    QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
+    QCOMPARE(m_ended->count(), 0);
+
+    MainWindow* main = m_switcher->mainWindow();
+    QVERIFY(main);
+    QCOMPARE(main->windowTitle(), QStringLiteral("Zelkora"));
+    QVERIFY(centredOn(main->frameGeometry(), QApplication::primaryScreen()->availableGeometry()));
+}
+
+void TstSwitching::splashTicksOnlyOnce() {
+    m_switcher->start();
+    OpeningWindow* splash = m_switcher->opening();
+    splash->tick();
+    MainWindow* first = m_switcher->mainWindow();
+    // A second tick before the splash is gone changes nothing.
+    splash->tick();
+    settle();
+    QCOMPARE(m_switcher->mainWindow(), first);
+    QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
+}
+
+void TstSwitching::runStep(const QString& step) {
+    MainWindow* main = m_switcher->mainWindow();
+    if (step == QStringLiteral("1 Card")) {
+        clickButton(main, QStringLiteral("Command5"));
+    } else if (step.startsWith(QStringLiteral("menu "))) {
+        QAction* action = main->findChild<QAction*>(step.mid(5));
+        QVERIFY2(action, qPrintable(step));
+        action->trigger();
+    } else if (step.startsWith(QStringLiteral("toolbar "))) {
+        auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        QAction* action = toolbar->findChild<QAction*>(QStringLiteral("Toolbar1_") + step.mid(8));
+        QVERIFY2(action, qPrintable(step));
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        QVERIFY2(button, qPrintable(step));
+        button->click();
+    } else if (step == QStringLiteral("side panel ﾃﾞｰﾀ編集")) {
+        clickButton(main, QStringLiteral("Command3"));
+    } else if (step == QStringLiteral("zelk1 戻る")) {
+        clickButton(m_switcher->oneCardWindow(), QStringLiteral("Command1"));
+    } else if (step == QStringLiteral("hensyuu returns")) {
+        emit m_switcher->editor()->returnRequested();
+    } else if (step == QStringLiteral("hensyuu saved")) {
+        emit m_switcher->editor()->reopenRequested();
+    } else if (step == QStringLiteral("hensyuu close box")) {
+        m_switcher->editor()->close();
+    } else if (step == QStringLiteral("notice timer")) {
+        m_switcher->waitNotice()->tick();
+    } else if (step == QStringLiteral("copy close box")) {
+        m_switcher->aboutBox()->close();
+    } else if (step == QStringLiteral("copy Esc")) {
+        QTest::keyClick(m_switcher->aboutBox(), Qt::Key_Escape);
+    } else if (step == QStringLiteral("exit No")) {
+        m_messages->answers.push_back(AnswerNo);
+        main->findChild<QAction*>(QStringLiteral("endme"))->trigger();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+// Each row starts from the main window alone, runs its steps, each as one event followed by
+// whatever the event queue holds, and ends with the windows on the screen. A switch never ends
+// the program.
+void TstSwitching::switching_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("windows");
+    // 1: the main window of the start is still there; 0: a fresh one replaced it; -1: none.
+    QTest::addColumn<int>("mainWindow");
+
+    const QString main = QStringLiteral("zelkmain");
+    const QString editor = QStringLiteral("hensyuu");
+    const QString oneCard = QStringLiteral("1 Card");
+    const QString openEditor = QStringLiteral("side panel ﾃﾞｰﾀ編集");
+
+    QTest::newRow("zelkmain \"1 Card\"")
+        << QStringList{oneCard} << QStringList{QStringLiteral("zelk1")} << -1;
+    QTest::newRow("zelkmain １カードモード(&O)")
+        << QStringList{QStringLiteral("menu cardme")} << QStringList{QStringLiteral("zelk1")} << -1;
+    QTest::newRow("zelk1 戻る(&X)") << QStringList{oneCard, QStringLiteral("zelk1 戻る")} << QStringList{main}
+                                    << 0;
+    QTest::newRow("zelk1 戻る(&X) twice round")
+        << QStringList{oneCard, QStringLiteral("zelk1 戻る"), QStringLiteral("menu cardme"),
+                       QStringLiteral("zelk1 戻る")}
+        << QStringList{main} << 0;
+    QTest::newRow("zelkmain ﾃﾞｰﾀ編集(&D)") << QStringList{openEditor} << QStringList{editor, main} << 1;
+    QTest::newRow("zelkmain ﾃﾞｰﾀ編集(&E)")
+        << QStringList{QStringLiteral("menu henshume")} << QStringList{editor, main} << 1;
+    QTest::newRow("zelkmain toolbar 2")
+        << QStringList{QStringLiteral("toolbar 2")} << QStringList{editor, main} << 1;
+    QTest::newRow("hensyuu 戻る(&X)") << QStringList{openEditor, QStringLiteral("hensyuu returns")}
+                                      << QStringList{QStringLiteral("matsu")} << -1;
+    QTest::newRow("matsu timer") << QStringList{openEditor, QStringLiteral("hensyuu returns"),
+                                                QStringLiteral("notice timer")}
+                                 << QStringList{main} << 0;
+    QTest::newRow("hensyuu save or delete") << QStringList{openEditor, QStringLiteral("hensyuu saved")}
+                                            << QStringList{QStringLiteral("matsu1"), main} << 1;
+    QTest::newRow("matsu1 timer") << QStringList{openEditor, QStringLiteral("hensyuu saved"),
+                                                 QStringLiteral("notice timer")}
+                                  << QStringList{editor, main} << 1;
+    QTest::newRow("matsu1 timer, then 戻る(&X) and matsu")
+        << QStringList{openEditor, QStringLiteral("hensyuu saved"), QStringLiteral("notice timer"),
+                       QStringLiteral("hensyuu returns"), QStringLiteral("notice timer")}
+        << QStringList{main} << 0;
+    QTest::newRow("hensyuu close box")
+        << QStringList{openEditor, QStringLiteral("hensyuu close box")} << QStringList{main} << 1;
+    QTest::newRow("zelkmain ﾊﾞｰｼﾞｮﾝ情報(&A)")
+        << QStringList{QStringLiteral("menu verme")} << QStringList{QStringLiteral("copy"), main} << 1;
+    QTest::newRow("copy close box") << QStringList{QStringLiteral("menu verme"),
+                                                   QStringLiteral("copy close box")}
+                                    << QStringList{main} << 1;
+    QTest::newRow("copy Esc") << QStringList{QStringLiteral("menu verme"), QStringLiteral("copy Esc")}
+                              << QStringList{main} << 1;
+    QTest::newRow("exit answered No") << QStringList{QStringLiteral("exit No")} << QStringList{main} << 1;
+}
+
+void TstSwitching::switching() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, windows);
+    QFETCH(int, mainWindow);
+
+    QPointer<MainWindow> first = startToMainWindow();
+    QVERIFY(first);
+    for (const QString& step : steps) {
+        runStep(step);
+        if (QTest::currentTestFailed())
+            return;
+        settle();
+        QCOMPARE(m_ended->count(), 0);
+    }
+    QCOMPARE(visibleProgramWindows(), windows);
+
+    MainWindow* now = m_switcher->mainWindow();
+    switch (mainWindow) {
+    case 1:
+        QCOMPARE(now, first.data());
+        break;
+    case 0:
+        QVERIFY(first.isNull());
+        QVERIFY(now);
+        break;
+    default:
+        QVERIFY(first.isNull());
+        QVERIFY(!now);
+        break;
+    }
+    // The editor and the about box stand over the main window and keep it from input.
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(m_switcher->editor()), static_cast<QWidget*>(m_switcher->aboutBox())}) {
+        if (dialog && dialog->isVisible()) {
+            QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(now));
+            QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        }
+    }
+    // A wait notice before a fresh editor stands on the main window.
+    if (WaitNotice* notice = m_switcher->waitNotice(); notice && notice->isVisible()) {
+        QCOMPARE(notice->size(), twipsSize(2655, 615));
+        QVERIFY(notice->windowFlags().testFlag(Qt::FramelessWindowHint));
+        const QRect area = now ? now->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+        QVERIFY(centredOn(notice->geometry(), area));
+    }
+    QCOMPARE(m_ended->count(), 0);
+}
+
+void TstSwitching::oneCardWindowOpensOnTheMainWindow() {
+    MainWindow* main = startToMainWindow();
+    main->move(main->pos() + QPoint(37, 21));
+    const QRect mainFrame = main->frameGeometry();
+    clickButton(main, QStringLiteral("Command5"));
+    settle();
+    OneCardWindow* oneCard = m_switcher->oneCardWindow();
+    QVERIFY(oneCard);
+    QVERIFY(oneCard->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(oneCard->size(), twipsSize(9510, 5670));
+    QVERIFY(centredOn(oneCard->geometry(), mainFrame));
+    // It is a window of its own: the main window's closing did not take it along.
+    QVERIFY(!oneCard->parentWidget());
+}
+
+void TstSwitching::waitNoticeShowsItsTextAndEdges_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("matsu") << QStringLiteral("hensyuu returns") << QStringLiteral("matsu");
+    QTest::newRow("matsu1") << QStringLiteral("hensyuu saved") << QStringLiteral("matsu1");
+}
+
+void TstSwitching::waitNoticeShowsItsTextAndEdges() {
+    QFETCH(QString, step);
+    QFETCH(QString, name);
+    startToMainWindow();
+    runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+    runStep(step);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    WaitNotice* notice = m_switcher->waitNotice();
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), name);
+
+    auto* text = notice->findChild<QLabel*>();
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral("しばらくお待ち下さい..."));
+    QCOMPARE(text->pos(), twipsPoint(480, 240));
+    QVERIFY(text->geometry().right() < notice->width());
+
+    auto* timer = notice->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 200);
+
+    // White top and left edges, the grey outline inside them and along the right and bottom.
+    QCOMPARE(pixelAt(notice, notice->width() / 2, 0), QColor(Qt::white));
+    QCOMPARE(pixelAt(notice, 0, notice->height() / 2), QColor(Qt::white));
+    QCOMPARE(pixelAt(notice, notice->width() / 2, 1), QColor(128, 128, 128));
+    QCOMPARE(pixelAt(notice, notice->width() - 1, notice->height() / 2), QColor(128, 128, 128));
+    QCOMPARE(pixelAt(notice, notice->width() / 2, notice->height() - 2), QColor(128, 128, 128));
+}
+
+void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
+    MainWindow* main = startToMainWindow();
+    QVERIFY(main->close());
+    // The check runs after the event.
+    QCOMPARE(m_ended->count(), 0);
+    settle();
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_ended->first().first().toInt(), 0);
+    QVERIFY(visibleProgramWindows().isEmpty());
+}
+
+void TstSwitching::exitConfirmedEndsTheProgramAtOnce_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("終了(&X)") << QStringLiteral("endme");
+    QTest::newRow("toolbar 4") << QStringLiteral("Toolbar1_4");
+}
+
+void TstSwitching::exitConfirmedEndsTheProgramAtOnce() {
+    QFETCH(QString, step);
+    MainWindow* main = startToMainWindow();
+    m_messages->answers.push_back(AnswerYes);
+    if (step == QStringLiteral("endme")) {
+        main->findChild<QAction*>(step)->trigger();
+    } else {
+        auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->findChild<QAction*>(step)))->click();
+    }
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, QStringLiteral("終了しますか？\r"));
+    QCOMPARE(m_ended->count(), 1);
+    QCOMPARE(m_ended->first().first().toInt(), 0);
+    // The program has ended: what follows reports nothing more.
+    main->close();
+    settle();
+    QCOMPARE(m_ended->count(), 1);
+}
+
+QTEST_MAIN(TstSwitching)
+#include "tst_switching.moc"
