@@ -61,6 +61,7 @@ private slots:
     void waitNoticeShowsItsTextAndEdges();
 
     void mainWindowCloseBoxEndsTheProgram();
+    void mainWindowClosedWhileMatsu1WaitsEndsTheProgram();
     void exitConfirmedEndsTheProgramAtOnce_data();
     void exitConfirmedEndsTheProgramAtOnce();
 
@@ -396,6 +397,24 @@ void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
     QCOMPARE(m_ended->count(), 1);
     QCOMPARE(m_ended->first().first().toInt(), 0);
     QVERIFY(visibleProgramWindows().isEmpty());
+}
+
+// matsu1 does not keep the learner from the main window's close box; the notice goes with its
+// owner, and its timer opens nothing over a window that is gone.
+void TstSwitching::mainWindowClosedWhileMatsu1WaitsEndsTheProgram() {
+    MainWindow* main = startToMainWindow();
+    runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+    runStep(QStringLiteral("hensyuu saved"));
+    settle();
+    QPointer<WaitNotice> notice = m_switcher->waitNotice();
+    QVERIFY(notice);
+    QVERIFY(main->close());
+    if (notice)
+        notice->tick();
+    settle();
+    QVERIFY(visibleProgramWindows().isEmpty());
+    QVERIFY(!m_switcher->editor());
+    QCOMPARE(m_ended->count(), 1);
 }
 
 void TstSwitching::exitConfirmedEndsTheProgramAtOnce_data() {
