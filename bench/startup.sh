@@ -16,7 +16,8 @@
 # its second. Peak memory is VmHWM of /proc/PID/status: for Zelkora after a click in its file
 # list has loaded a 100-page code-page-932 file (checked through the working copy kpri.da1 that
 # the load writes), for the minimal program once its window is up. One warm-up run of each comes
-# first and is not counted; the runs of the two programs alternate.
+# first and is not counted; the runs of the programs alternate. The minimal program also runs with
+# one line of text, for comparison only: the goals are against the empty window.
 #
 # Goals: splash <= 1.2 x minimal; main window <= 400 ms + 1.2 x minimal; peak RSS <= 1.25 x minimal.
 # The exit status is 0 when all three are met, 1 when one is missed.
@@ -121,12 +122,12 @@ stop_app() {
   app_pid=
 }
 
-# One run of the minimal program: "MAP_MS RSS_KB".
+# One run of the minimal program, with its arguments: "MAP_MS RSS_KB".
 run_minimal() {
   local before t0 mapped
   before=$(wc -l <"$maps")
   t0=$EPOCHREALTIME
-  "$minimal" >"$work/minimal-run.log" 2>&1 &
+  "$minimal" "$@" >"$work/minimal-run.log" 2>&1 &
   app_pid=$!
   wait_for_maps $((before + 1)) || { echo "the minimal window did not show" >&2; exit 1; }
   mapped=$(ms_since "$t0" $((before + 1)))
@@ -179,14 +180,17 @@ run_zelkora() {
 
 echo "warming up"
 run_minimal >/dev/null
+run_minimal text >/dev/null
 run_zelkora >/dev/null
 
 : >"$work/minimal.txt"
+: >"$work/text.txt"
 : >"$work/zelkora.txt"
 for run in $(seq "$runs"); do
   run_minimal >>"$work/minimal.txt"
+  run_minimal text >>"$work/text.txt"
   run_zelkora >>"$work/zelkora.txt"
-  echo "run $run: minimal $(tail -n 1 "$work/minimal.txt")  zelkora $(tail -n 1 "$work/zelkora.txt")"
+  echo "run $run: minimal $(tail -n 1 "$work/minimal.txt")  minimal+text $(tail -n 1 "$work/text.txt")  zelkora $(tail -n 1 "$work/zelkora.txt")"
 done
 
 median() { # FILE COLUMN
@@ -194,6 +198,8 @@ median() { # FILE COLUMN
 }
 min_map=$(median "$work/minimal.txt" 1)
 min_rss=$(median "$work/minimal.txt" 2)
+text_map=$(median "$work/text.txt" 1)
+text_rss=$(median "$work/text.txt" 2)
 z_splash=$(median "$work/zelkora.txt" 1)
 z_main=$(median "$work/zelkora.txt" 2)
 z_rss=$(median "$work/zelkora.txt" 3)
@@ -201,8 +207,9 @@ z_rss_before=$(median "$work/zelkora.txt" 4)
 
 echo
 echo "medians of $runs runs (build: $build_type)"
-awk -v m="$min_map" -v mr="$min_rss" -v s="$z_splash" -v w="$z_main" -v r="$z_rss" -v rb="$z_rss_before" 'BEGIN {
+awk -v m="$min_map" -v mr="$min_rss" -v tm="$text_map" -v tr="$text_rss" -v s="$z_splash" -v w="$z_main" -v r="$z_rss" -v rb="$z_rss_before" 'BEGIN {
   printf "  minimal window mapped    %8.1f ms   peak RSS %8d kB\n", m, mr
+  printf "  minimal window with text %8.1f ms   peak RSS %8d kB   (for comparison only)\n", tm, tr
   printf "  zelkora splash mapped    %8.1f ms   ratio %.2f (goal <= 1.20)\n", s, s / m
   printf "  zelkora main mapped      %8.1f ms   goal <= %.1f ms (400 + 1.2 x minimal)\n", w, 400 + 1.2 * m
   printf "  zelkora peak RSS         %8d kB   ratio %.2f (goal <= 1.25), %d kB before the load\n", r, r / mr, rb

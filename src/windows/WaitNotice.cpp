@@ -43,6 +43,8 @@ WaitNotice::WaitNotice(Kind kind, QWidget* owner)
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % late; the hand-over is meant to come on time.
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(DelayMs);
     connect(m_timer, &QTimer::timeout, this, &WaitNotice::tick);
     m_timer->start();

@@ -42,23 +42,36 @@ void WindowSwitcher::start() {
     m_opening->show();
 }
 
+void WindowSwitcher::prepareMain() {
+    // Built while the splash waits, hidden; the splash's tick only shows it. Nothing of it is on
+    // the screen before then, and it holds the placeholders and lists of a fresh opening.
+    if (m_opening && !m_main && !m_prepared)
+        m_prepared = buildMain();
+}
+
 void WindowSwitcher::openingTimedOut() {
     if (m_opening)
         m_opening->close();
     openMain();
 }
 
-void WindowSwitcher::openMain() {
-    m_main = new MainWindow(m_tables.mainWindow);
-    connect(m_main, &MainWindow::oneCardRequested, this, &WindowSwitcher::oneCardRequested);
-    connect(m_main, &MainWindow::editorRequested, this, &WindowSwitcher::editorRequested);
-    connect(m_main, &MainWindow::aboutRequested, this, &WindowSwitcher::aboutRequested);
-    connect(m_main, &MainWindow::helpRequested, this, &WindowSwitcher::helpRequested);
-    connect(m_main, &MainWindow::exitConfirmed, this, [this] {
+MainWindow* WindowSwitcher::buildMain() {
+    auto* main = new MainWindow(m_tables.mainWindow);
+    connect(main, &MainWindow::oneCardRequested, this, &WindowSwitcher::oneCardRequested);
+    connect(main, &MainWindow::editorRequested, this, &WindowSwitcher::editorRequested);
+    connect(main, &MainWindow::aboutRequested, this, &WindowSwitcher::aboutRequested);
+    connect(main, &MainWindow::helpRequested, this, &WindowSwitcher::helpRequested);
+    connect(main, &MainWindow::exitConfirmed, this, [this] {
         m_ended = true;
         emit programEnded(0);
     });
-    watch(m_main);
+    watch(main);
+    return main;
+}
+
+void WindowSwitcher::openMain() {
+    m_main = m_prepared ? m_prepared.data() : buildMain();
+    m_prepared = nullptr;
     // The main window's opening closes the splash when it is still there.
     if (m_opening)
         m_opening->close();
@@ -150,6 +163,12 @@ void WindowSwitcher::watch(QWidget* window) {
 bool WindowSwitcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide)
         scheduleEndCheck();
+    // Once the splash paints, it is on the screen: the main window can be built behind it
+    // without holding the splash back.
+    if (event->type() == QEvent::Paint && watched == m_opening && !m_mainQueued) {
+        m_mainQueued = true;
+        QTimer::singleShot(0, this, &WindowSwitcher::prepareMain);
+    }
     return QObject::eventFilter(watched, event);
 }
 

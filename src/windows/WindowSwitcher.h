@@ -66,6 +66,8 @@ private:
     void aboutRequested();
     void helpRequested();
 
+    void prepareMain();
+    MainWindow* buildMain();
     void openMain();
     void openEditor();
     void openWaitNotice(int kind);
@@ -76,11 +78,13 @@ private:
     StudyTables& m_tables;
     QPointer<OpeningWindow> m_opening;
     QPointer<MainWindow> m_main;
+    QPointer<MainWindow> m_prepared; // the first main window, built while the splash shows
     QPointer<OneCardWindow> m_oneCard;
     QPointer<EditorWindow> m_editor;
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
     bool m_endCheckQueued = false;
+    bool m_mainQueued = false;
     bool m_ended = false;
 };
 

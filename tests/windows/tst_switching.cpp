@@ -50,6 +50,7 @@ private slots:
 
     void startOpensTheSplashAlone();
     void splashShowsNameVersionAndLogo();
+    void splashTickOpensTheMainWindowAlone_data();
     void splashTickOpensTheMainWindowAlone();
     void splashTicksOnlyOnce();
 
@@ -164,9 +165,24 @@ void TstSwitching::splashShowsNameVersionAndLogo() {
     QCOMPARE(pixelAt(splash, splash->width() / 2, splash->height() - 1), QColor(192, 192, 192));
 }
 
+void TstSwitching::splashTickOpensTheMainWindowAlone_data() {
+    QTest::addColumn<bool>("splashPainted");
+    QTest::newRow("tick at once") << false;
+    QTest::newRow("tick after the splash painted") << true;
+}
+
+// The main window may be built behind the splash; either way one main window shows at the
+// tick, with its placeholders, and none before.
 void TstSwitching::splashTickOpensTheMainWindowAlone() {
+    QFETCH(bool, splashPainted);
     m_switcher->start();
     QPointer<OpeningWindow> splash = m_switcher->opening();
+    if (splashPainted) {
+        splash->repaint();
+        settle();
+        QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("opening")});
+        QVERIFY(!m_switcher->mainWindow());
+    }
     splash->tick();
     QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
     settle();
@@ -178,6 +194,12 @@ void TstSwitching::splashTickOpensTheMainWindowAlone() {
     QVERIFY(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Zelkora"));
     QVERIFY(centredOn(main->frameGeometry(), QApplication::primaryScreen()->availableGeometry()));
+    QCOMPARE(main->findChild<QWidget*>(QStringLiteral("Text1"))->property("plainText").toString(),
+             QStringLiteral("タイトル"));
+    int mainWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        mainWindows += qobject_cast<MainWindow*>(widget) ? 1 : 0;
+    QCOMPARE(mainWindows, 1);
 }
 
 void TstSwitching::splashTicksOnlyOnce() {
