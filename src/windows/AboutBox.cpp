@@ -9,12 +9,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-// The pictures live in the window library, which links statically: name them here so the linker
-// keeps them.
-static void initIconResources() {
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace zelk {
 
 namespace {
@@ -50,7 +44,6 @@ QPixmap logoPixmap(const QSize& size, qreal pixelRatio) {
 AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    initIconResources();
     setObjectName(QStringLiteral("copy"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -4,17 +4,9 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
-// The pages live in the window library, which links statically: name them here so the linker
-// keeps them. The index page shows the program's icon as well.
-static void initHelpResources() {
-    Q_INIT_RESOURCE(help);
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace zelk {
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
-    initHelpResources();
     setObjectName(QStringLiteral("help"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkora.svg")));

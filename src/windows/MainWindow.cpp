@@ -33,12 +33,6 @@
 #include <QToolButton>
 #include <qdrawutil.h>
 
-// The icons are compiled into the windows library, a static one: its resources are registered
-// only when something asks for them by name.
-static void registerIcons() {
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace zelk {
 
 namespace {
@@ -110,7 +104,6 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_table(table) {
-    registerIcons();
     setObjectName(QStringLiteral("zelkmain"));
     setWindowTitle(QStringLiteral("Zelkora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkora.svg")));
