@@ -6,6 +6,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The page tables outlive every window, the application included.
+    zelk::StudyTables tables;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
     QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
@@ -15,7 +17,6 @@ int main(int argc, char* argv[]) {
     zelk::installFontSubstitutions();
     zelk::HelpLauncher::rememberStartFolder();
 
-    zelk::StudyTables tables;
     zelk::WindowSwitcher switcher(tables);
     QObject::connect(&switcher, &zelk::WindowSwitcher::programEnded, &app, &QCoreApplication::exit);
     switcher.start();

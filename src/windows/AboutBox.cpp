@@ -3,6 +3,7 @@
 #include "windows/DrawnShapes.h"
 #include "windows/Fonts.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -101,13 +102,7 @@ void AboutBox::showEvent(QShowEvent* event) {
     // the owner's frame stands in for it (none when the desktop draws no frames).
     if (!m_placed && parentWidget()) {
         m_placed = true;
-        const QWidget* owner = parentWidget()->window();
-        const QRect ownerFrame = owner->frameGeometry();
-        const QRect ownerClient = owner->geometry();
-        const QSize frameExtra = ownerFrame.size() - ownerClient.size();
-        QRect frame(QPoint(), size() + frameExtra);
-        frame.moveCenter(ownerFrame.center());
-        move(frame.topLeft());
+        centerWindow(this, parentWidget());
     }
     QDialog::showEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "windows/ShuffleRandom.h"
 #include "windows/StudyCards.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -89,6 +90,10 @@ EditorWindow::EditorWindow(QWidget* owner)
     buildReadingArea();
     buildEditingArea();
     buildEditBox();
+    // Placed here, Qt's own placing of dialogs leaves it alone: it guesses a frame when the
+    // desktop draws none and puts the editor off centre.
+    if (owner)
+        centerWindow(this, owner);
 }
 
 void EditorWindow::buildFrames() {

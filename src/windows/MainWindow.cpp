@@ -2,6 +2,7 @@
 
 #include "core/CardPage.h"
 #include "core/PageTable.h"
+#include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
@@ -14,6 +15,7 @@
 #include "windows/TabPanel.h"
 #include "windows/TextBox.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,7 +141,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     widgets.header = m_header;
     widgets.cards = m_cards;
     widgets.fileName = Textname;
-    widgets.bufferBox = Textlist;
+    widgets.buffer = Textlist;
     widgets.indicator = lblrec;
     widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
                               findChild<FolderList*>(QStringLiteral("Dir1")),
@@ -231,23 +233,9 @@ void MainWindow::buildToolbar(QWidget* client) {
     connect(Command5, &QPushButton::clicked, this, &MainWindow::oneCardRequested);
 
     // The title, subtitle and prompt boxes stand in the toolbar's band, over it.
-    const QRect places[] = {twipsRect(3000, 50, 2295, 270), twipsRect(5280, 50, 2295, 270),
-                            twipsRect(7560, 50, 3975, 270)};
-    const int limits[] = {14, 14, 23};
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new TextBox(client);
-        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
-        box->setGeometry(places[i]);
-        box->setReadOnly(true);
-        box->setBorder(true);
-        box->setAlignment(Qt::AlignHCenter);
-        box->setColors(Qt::black, Qt::white);
-        box->hideScrollBars();
-        box->setInputLimit(limits[i]);
-        box->document()->setDocumentMargin(1);
-        box->raise();
-        m_header[static_cast<size_t>(i)] = box;
-    }
+    m_header =
+        StudyCards::makeHeaderBoxes(client, {twipsRect(3000, 50, 2295, 270), twipsRect(5280, 50, 2295, 270),
+                                             twipsRect(7560, 50, 3975, 270)});
 }
 
 void MainWindow::buildCards(QWidget* client) {
@@ -456,11 +444,7 @@ void MainWindow::confirmExit() {
 void MainWindow::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen* screen = QApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centerWindow(this, nullptr);
     }
     QMainWindow::showEvent(event);
 }

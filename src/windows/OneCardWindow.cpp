@@ -1,6 +1,7 @@
 #include "windows/OneCardWindow.h"
 
 #include "core/PageTable.h"
+#include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
 #include "windows/DataLists.h"
 #include "windows/DrawnShapes.h"
@@ -10,11 +11,11 @@
 #include "windows/StudyCards.h"
 #include "windows/TextBox.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -77,7 +78,7 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
     Textname->setHidden(true);
 
-    Textlist = new QPlainTextEdit(client);
+    Textlist = new BufferBox(client);
     Textlist->setObjectName(QStringLiteral("Textlist"));
     Textlist->setGeometry(twipsRect(7080, 2880, 2175, 735));
     Textlist->setHidden(true);
@@ -104,34 +105,13 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     Textname->setText(StudyCards::noFileText());
     showCard(1);
 
-    const QRect area = opener ? opener->frameGeometry()
-                       : QGuiApplication::primaryScreen()
-                           ? QGuiApplication::primaryScreen()->availableGeometry()
-                           : QRect();
-    if (area.isValid()) {
-        QRect place = rect();
-        place.moveCenter(area.center());
-        move(place.topLeft());
-    }
+    centerWindow(this, opener);
 }
 
 void OneCardWindow::buildHeader(QWidget* client) {
-    const QRect places[] = {twipsRect(480, 360, 2295, 270), twipsRect(2760, 360, 2295, 270),
-                            twipsRect(5040, 360, 3975, 270)};
-    const int limits[] = {14, 14, 23};
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new TextBox(client);
-        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
-        box->setGeometry(places[i]);
-        box->setReadOnly(true);
-        box->setBorder(true);
-        box->setAlignment(Qt::AlignHCenter);
-        box->setColors(Qt::black, Qt::white);
-        box->hideScrollBars();
-        box->setInputLimit(limits[i]);
-        box->document()->setDocumentMargin(1);
-        m_header[static_cast<size_t>(i)] = box;
-    }
+    m_header =
+        StudyCards::makeHeaderBoxes(client, {twipsRect(480, 360, 2295, 270), twipsRect(2760, 360, 2295, 270),
+                                             twipsRect(5040, 360, 3975, 270)});
 }
 
 void OneCardWindow::buildCards(QWidget* client) {

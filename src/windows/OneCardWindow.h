@@ -5,11 +5,11 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zelk {
 
+class BufferBox;
 class CardSlot;
 class PageTable;
 class StudyCards;
@@ -56,7 +56,7 @@ private:
     QPushButton* Command14 = nullptr;
     QPushButton* Command1 = nullptr;
     QLineEdit* Textname = nullptr;
-    QPlainTextEdit* Textlist = nullptr;
+    BufferBox* Textlist = nullptr;
     QLabel* lblrec = nullptr;
 };
 

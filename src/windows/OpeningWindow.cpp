@@ -3,6 +3,7 @@
 #include "windows/DrawnShapes.h"
 #include "windows/Fonts.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -90,11 +91,7 @@ OpeningWindow::OpeningWindow(QWidget* parent)
     label(QStringLiteral("lblNotice"), noticeText(), romanFont(10.5), DarkGrey, Qt::AlignRight, frame)
         ->setGeometry(twipsRect(1560, 1680, 3255, 255));
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = rect();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centerWindow(this, nullptr);
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);

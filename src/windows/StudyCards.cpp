@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/PageTable.h"
+#include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
 #include "windows/FileList.h"
 #include "windows/MessagePort.h"
@@ -10,13 +11,32 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace zelk {
 
 StudyCards::StudyCards(PageTable& table, Widgets widgets, QWidget* window)
     : QObject(window), m_table(table), m_widgets(std::move(widgets)), m_window(window) {
     connect(m_widgets.lists.files, &FileList::fileClicked, this, &StudyCards::loadFile);
+}
+
+std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places) {
+    const int limits[] = {14, 14, 23};
+    std::array<TextBox*, 3> boxes{};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        auto* box = new TextBox(parent);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setGeometry(places[i]);
+        box->setReadOnly(true);
+        box->setBorder(true);
+        box->setAlignment(Qt::AlignHCenter);
+        box->setColors(Qt::black, Qt::white);
+        box->hideScrollBars();
+        box->setInputLimit(limits[i]);
+        box->document()->setDocumentMargin(1);
+        box->raise();
+        boxes[i] = box;
+    }
+    return boxes;
 }
 
 TextBox* StudyCards::box(int number) const {
@@ -112,16 +132,11 @@ void StudyCards::showFilePath(const QString& path) {
 }
 
 void StudyCards::showBuffer(const QByteArray& text) {
-    if (m_widgets.bufferBox)
-        m_widgets.bufferBox->setBytes(text);
-    else
-        m_widgets.buffer->setPlainText(Cp932::decode(text));
+    m_widgets.buffer->setBytes(text);
 }
 
 QString StudyCards::bufferText() const {
-    if (!m_widgets.bufferBox)
-        return m_widgets.buffer->toPlainText();
-    QString text = m_widgets.bufferBox->text();
+    QString text = m_widgets.buffer->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }

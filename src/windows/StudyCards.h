@@ -10,7 +10,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace zelk {
@@ -30,19 +29,22 @@ public:
     struct Widgets {
         std::array<TextBox*, 3> header{}; // Text1..Text3
         std::array<CardSlot*, 10> cards{};
-        QLineEdit* fileName = nullptr;    // Textname
-        QPlainTextEdit* buffer = nullptr; // Textlist, as a text editor
-        BufferBox* bufferBox = nullptr;   // Textlist, as the lighter buffer box (used when set)
-        QLabel* indicator = nullptr;      // lblrec
+        QLineEdit* fileName = nullptr; // Textname
+        BufferBox* buffer = nullptr;   // Textlist
+        QLabel* indicator = nullptr;   // lblrec
         DataLists lists;
     };
 
     StudyCards(PageTable& table, Widgets widgets, QWidget* window);
 
+    // The title, subtitle and prompt boxes (Text1..Text3) at their places in `parent`: read-only,
+    // centred, black on white, with a border, input limits 14, 14 and 23.
+    static std::array<TextBox*, 3> makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places);
+
     // Text1..Text23, by number.
     TextBox* box(int number) const;
     const Widgets& widgets() const { return m_widgets; }
-    // The text of the buffer box Textlist, whichever kind of box the window gave, with "\n"
+    // The text of the buffer box Textlist, with "\n"
     // between its lines as a text box shows them.
     QString bufferText() const;
 

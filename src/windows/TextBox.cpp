@@ -1,10 +1,7 @@
 #include "windows/TextBox.h"
 
-#include "core/Cp932.h"
-
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QTextBlock>
 
 namespace zelk {
@@ -68,27 +65,6 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     if (source->hasText() && !roomFor(static_cast<int>(source->text().size())))
         return;
     QTextEdit::insertFromMimeData(source);
-}
-
-BufferBox::BufferBox(QWidget* parent) : QWidget(parent) {}
-
-void BufferBox::setBytes(const QByteArray& bytes) {
-    m_bytes = bytes;
-    update();
-}
-
-QString BufferBox::text() const {
-    return Cp932::decode(m_bytes);
-}
-
-void BufferBox::paintEvent(QPaintEvent*) {
-    // Only drawn when someone makes the box visible: the lines from the top, clipped.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
-    painter.setPen(palette().color(QPalette::Text));
-    QString shown = text();
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, shown);
 }
 
 } // namespace zelk

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QTextEdit>
 
 namespace zelk {
@@ -32,26 +31,6 @@ private:
 
     int m_inputLimit = 0; // 0: no limit
     Qt::Alignment m_alignment = Qt::AlignLeft;
-};
-
-// The hidden buffer box (Textlist) through which file text passes on its way to a file. Nobody
-// sees it, so it keeps the bytes as they are instead of building a text document, which costs
-// milliseconds for a full table of 2300 lines on every load. The text is decoded when asked for.
-class BufferBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit BufferBox(QWidget* parent = nullptr);
-
-    // Code-page-932 bytes, line ends included.
-    void setBytes(const QByteArray& bytes);
-    const QByteArray& bytes() const { return m_bytes; }
-    QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QByteArray m_bytes;
 };
 
 } // namespace zelk

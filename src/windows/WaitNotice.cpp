@@ -2,6 +2,7 @@
 
 #include "windows/DrawnShapes.h"
 #include "windows/Twips.h"
+#include "windows/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,15 +32,7 @@ WaitNotice::WaitNotice(Kind kind, QWidget* owner)
     label->adjustSize();
     label->move(twipsPoint(480, 240));
 
-    const QRect area = owner ? owner->frameGeometry()
-                       : QGuiApplication::primaryScreen()
-                           ? QGuiApplication::primaryScreen()->availableGeometry()
-                           : QRect();
-    if (area.isValid()) {
-        QRect place = rect();
-        place.moveCenter(area.center());
-        move(place.topLeft());
-    }
+    centerWindow(this, owner);
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);

@@ -2,6 +2,7 @@
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
 #include "support/TestSupport.h"
+#include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
 #include "windows/FileList.h"
 #include "windows/FolderList.h"

@@ -1,6 +1,7 @@
 #include "core/PageTable.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
+#include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
 #include "windows/Fonts.h"
 #include "windows/MainWindow.h"
@@ -155,7 +156,7 @@ void TstOneCard::openingShowsCardOneWithPlaceholders() {
     QVERIFY(textBox(window, 4)->isVisible());
 
     auto* name = window->findChild<QLineEdit*>(QStringLiteral("Textname"));
-    auto* buffer = window->findChild<QPlainTextEdit*>(QStringLiteral("Textlist"));
+    auto* buffer = window->findChild<BufferBox*>(QStringLiteral("Textlist"));
     auto* indicator = window->findChild<QLabel*>(QStringLiteral("lblrec"));
     QVERIFY(name && buffer && indicator);
     QCOMPARE(name->text(), QStringLiteral("*.DAT"));
