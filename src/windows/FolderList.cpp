@@ -3,7 +3,7 @@
 #include "windows/DriveList.h"
 
 #include <QDir>
-#include <QFileIconProvider>
+#include <QIcon>
 #include <QKeyEvent>
 
 namespace zelk {
@@ -40,8 +40,8 @@ void FolderList::openItem(QListWidgetItem* item) {
 
 void FolderList::fill() {
     clear();
-    static const QFileIconProvider icons;
-    const QIcon closed = icons.icon(QFileIconProvider::Folder);
+    // The program's own folder picture: the desktop's icon theme costs memory and start-up time.
+    const QIcon closed(QStringLiteral(":/icons/folder.svg"));
     const QString root = DriveList::volumeOf(m_path);
 
     // The chain from the volume's root down to the current folder.
