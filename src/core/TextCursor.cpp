@@ -60,15 +60,15 @@ std::optional<Field> TextCursor::readField() {
     qsizetype textEnd = 0;
     if (m_data.at(m_pos) == Quote) {
         field.quoted = true;
-        // The closing quote is looked for on the same line only: a stray quote must not swallow
-        // the lines after it up to some later quote.
-        qsizetype close = m_pos + 1;
-        while (close < m_data.size() && m_data.at(close) != Quote && !isLineEndByte(m_data.at(close)))
-            ++close;
-        if (close >= m_data.size() || m_data.at(close) != Quote) {
+        // The field runs to the next quote, line ends included; `check` warns about such fields.
+        const qsizetype close = m_data.indexOf(Quote, m_pos + 1);
+        if (close < 0) {
+            qsizetype lineEnd = m_pos + 1;
+            while (lineEnd < m_data.size() && !isLineEndByte(m_data.at(lineEnd)))
+                ++lineEnd;
             field.unclosedQuote = true;
-            field.text = m_data.mid(m_pos + 1, close - m_pos - 1);
-            m_pos = close;
+            field.text = m_data.mid(m_pos + 1, lineEnd - m_pos - 1);
+            m_pos = lineEnd;
         } else {
             field.text = m_data.mid(m_pos + 1, close - m_pos - 1);
             m_pos = close + 1;

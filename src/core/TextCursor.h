@@ -25,8 +25,8 @@ struct Field {
 //  - A field ends at a comma or at a line end; a line end is CR LF, a lone CR or a lone LF,
 //    so files saved with Unix or old Mac line ends read as their lines suggest.
 //  - Text between a closing quote and the next comma or line end is dropped.
-//  - A quote is closed on its own line or not at all: a quote with no closing quote before the
-//    line end makes the rest of its line the field, and the line end ends it.
+//  - A quoted field runs to the next quote, across line ends if need be. A quote that no quote
+//    follows in the rest of the file makes the rest of its line the field.
 //  - A quote inside an unquoted field, a leading "#" and a tab are ordinary text.
 class TextCursor {
 public:

@@ -238,6 +238,11 @@ Report analyse(const QByteArray& data) {
                                                    "「%3」として読まれます (引用符は表示されません)。")
                                         .arg(f.line)
                                         .arg(placeOf(f.page, f.number), text));
+            if (!f.field.unclosedQuote && (f.field.text.contains('\r') || f.field.text.contains('\n')))
+                report.warn(f.line, QStringLiteral("%1行目 (%2): 引用符が次の行以降で閉じられています。"
+                                                   "間の改行もこのフィールドに入り、後のカードがずれます。")
+                                        .arg(f.line)
+                                        .arg(placeOf(f.page, f.number)));
             if (f.field.droppedAfterQuote)
                 report.warn(f.line,
                             QStringLiteral("%1行目 (%2): 閉じる引用符の後ろの文字は読み込まれません。")

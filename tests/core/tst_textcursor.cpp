@@ -90,8 +90,8 @@ void TextCursorTest::fieldReading_data() {
     QTest::newRow("unclosed quote takes the rest of its line")
         << QByteArray("\"a,b\r\nc\r\n") << QByteArrayList{"a,b", "c"};
     QTest::newRow("unclosed quote at the end of the file") << QByteArray("\"a,b") << QByteArrayList{"a,b"};
-    QTest::newRow("a quote on a later line does not close it")
-        << QByteArray("\"a\r\nb\"c\r\nd\r\n") << QByteArrayList{"a", "b\"c", "d"};
+    QTest::newRow("a quote on a later line closes it, line end and all")
+        << QByteArray("\"a\r\nb\"c\r\nd\r\n") << QByteArrayList{"a\r\nb", "d"};
     QTest::newRow("quote inside an unquoted field") << QByteArray("a\"b\"c\r\n") << QByteArrayList{"a\"b\"c"};
     QTest::newRow("leading # is text") << QByteArray("#a,b\r\n") << QByteArrayList{"#a", "b"};
     QTest::newRow("tabs are text") << QByteArray("\ta\t\r\n") << QByteArrayList{"\ta\t"};

@@ -57,6 +57,10 @@ write("lf.dat", page, end="\n")
 unclosed = list(page)
 unclosed[3] = '"問1,その一'
 write("unclosed.dat", unclosed)
+spanning = list(page)
+spanning[3] = '"問1'
+spanning[4] = 'の続き"'
+write("spanning.dat", spanning)
 open(os.path.join(work, "empty.dat"), "wb").close()
 PY
 mkdir "$work/folder.dat"
@@ -109,6 +113,10 @@ expect_output "改行が LF だけの行が 23 か所あります" "check lf.dat
 run check "$work/unclosed.dat"
 expect_status 1 "check unclosed.dat"
 expect_output "4行目 (1ページ目の問題1): 引用符が閉じられていません" "check unclosed.dat"
+
+run check "$work/spanning.dat"
+expect_status 1 "check spanning.dat"
+expect_output "4行目 (1ページ目の問題1): 引用符が次の行以降で閉じられています" "check spanning.dat"
 
 run check "$work/empty.dat"
 expect_status 1 "check empty.dat"
