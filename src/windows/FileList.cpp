@@ -6,12 +6,18 @@ namespace zelk {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit fileClicked(item->text()); });
-    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current, QListWidgetItem*) {
-        // Clicks report through itemClicked; this reports the keyboard's moves.
-        if (current && !m_mouseDown && hasFocus())
-            emit fileClicked(current->text());
+    // What is reported is always the selected name: a new selection, by mouse or keyboard, reports
+    // it; a click on the name that is already selected reports it again.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QString name = selectedName();
+        if (m_filling || name.isEmpty())
+            return;
+        m_reportedInPress = m_mouseDown;
+        emit fileClicked(name);
+    });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_reportedInPress && item->isSelected())
+            emit fileClicked(item->text());
     });
 }
 
@@ -21,11 +27,13 @@ void FileList::setFolder(const QString& folder) {
 }
 
 void FileList::refresh() {
+    m_filling = true;
     clear();
     const QDir dir(m_folder);
-    const QStringList names = dir.entryList(pattern().split(QLatin1Char(';')), QDir::Files | QDir::Hidden,
-                                            QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        dir.entryList(pattern().split(QLatin1Char(';')), QDir::Files, QDir::Name | QDir::IgnoreCase);
     addItems(names);
+    m_filling = false;
 }
 
 QString FileList::selectedName() const {
@@ -35,12 +43,14 @@ QString FileList::selectedName() const {
 
 void FileList::mousePressEvent(QMouseEvent* event) {
     m_mouseDown = true;
+    m_reportedInPress = false;
     QListWidget::mousePressEvent(event);
 }
 
 void FileList::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
     m_mouseDown = false;
+    m_reportedInPress = false;
 }
 
 } // namespace zelk

@@ -29,6 +29,8 @@ protected:
 private:
     QString m_folder;
     bool m_mouseDown = false;
+    bool m_reportedInPress = false; // the press changed the selection and reported it already
+    bool m_filling = false;
 };
 
 } // namespace zelk

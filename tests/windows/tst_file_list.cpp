@@ -1,0 +1,98 @@
+#include "support/TestSupport.h"
+#include "windows/FileList.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zelk;
+using namespace zelk::test;
+
+// The file list reports the name the learner selects, and only that: what a window loads must be
+// what the list shows selected, since the shuffle later reads the selected file.
+class FileListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void listsDataFilesOnlySortedByName();
+    void keyboardMoveReportsTheNewSelection();
+    void focusWithoutSelectionReportsNothing();
+    void clickOnTheSelectedNameReportsItAgain();
+    void dragReportsWhereTheSelectionEnds();
+    void refreshReportsNothing();
+
+private:
+    QPoint centreOf(int row) const { return m_list->visualItemRect(m_list->item(row)).center(); }
+
+    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<FileList> m_list;
+    std::unique_ptr<QSignalSpy> m_reports;
+    QStringList reported() const {
+        QStringList names;
+        for (const QList<QVariant>& call : *m_reports)
+            names << call.at(0).toString();
+        return names;
+    }
+};
+
+void FileListTest::init() {
+    m_folder = std::make_unique<DataFolder>();
+    for (const char* name : {"b.dat", "A.TXT", "c.txt", "notes.csv", "kpri.da1"})
+        m_folder->writeBytes(QString::fromLatin1(name), "x\r\n");
+    m_list = std::make_unique<FileList>();
+    m_list->resize(200, 200);
+    m_list->setFolder(m_folder->path());
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    m_reports = std::make_unique<QSignalSpy>(m_list.get(), &FileList::fileClicked);
+}
+
+void FileListTest::listsDataFilesOnlySortedByName() {
+    QStringList names;
+    for (int row = 0; row < m_list->count(); ++row)
+        names << m_list->item(row)->text();
+    QCOMPARE(names, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+}
+
+void FileListTest::keyboardMoveReportsTheNewSelection() {
+    m_list->setFocus();
+    m_list->setCurrentRow(0);
+    m_reports->clear();
+    QTest::keyClick(m_list.get(), Qt::Key_Down);
+    QCOMPARE(reported(), QStringList{QStringLiteral("b.dat")});
+    QCOMPARE(m_list->selectedName(), QStringLiteral("b.dat"));
+}
+
+void FileListTest::focusWithoutSelectionReportsNothing() {
+    m_list->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY(reported().isEmpty());
+    QVERIFY(m_list->selectedName().isEmpty());
+}
+
+void FileListTest::clickOnTheSelectedNameReportsItAgain() {
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, centreOf(2));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, centreOf(2), 500);
+    QCOMPARE(reported(), (QStringList{QStringLiteral("c.txt"), QStringLiteral("c.txt")}));
+}
+
+void FileListTest::dragReportsWhereTheSelectionEnds() {
+    QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, centreOf(0));
+    QMouseEvent move(QEvent::MouseMove, centreOf(1), m_list->viewport()->mapToGlobal(centreOf(1)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_list->viewport(), &move);
+    QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, centreOf(1));
+    QVERIFY(!reported().isEmpty());
+    QCOMPARE(reported().last(), m_list->selectedName());
+    QCOMPARE(m_list->selectedName(), QStringLiteral("b.dat"));
+}
+
+void FileListTest::refreshReportsNothing() {
+    m_list->setCurrentRow(1);
+    m_reports->clear();
+    m_list->refresh();
+    QVERIFY(reported().isEmpty());
+}
+
+QTEST_MAIN(FileListTest)
+#include "tst_file_list.moc"
