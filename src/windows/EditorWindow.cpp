@@ -219,10 +219,6 @@ QString EditorWindow::unencodableText(const QString& character, int line) {
         .arg(line);
 }
 
-QString EditorWindow::loadFailureText(const QString& name, const QString& reason) {
-    return QStringLiteral("データファイル「%1」を読み込めませんでした。\n%2").arg(name, reason);
-}
-
 void EditorWindow::loadFile(const QString& name) {
     const QString folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
@@ -231,7 +227,7 @@ void EditorWindow::loadFile(const QString& name) {
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the edit box keeps its text.
-        showFailure(this, loadFailureText(name, file.error));
+        showFailure(this, StudyCards::loadFailureText(name));
         m_lists.files->refresh();
         return;
     }

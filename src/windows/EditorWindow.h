@@ -44,7 +44,6 @@ public:
     }
     // The refusal of a save whose text holds a character that code page 932 cannot hold.
     static QString unencodableText(const QString& character, int line);
-    static QString loadFailureText(const QString& name, const QString& reason);
 
 signals:
     // "戻る(&X)" or Esc: back to a fresh main window.

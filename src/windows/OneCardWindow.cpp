@@ -99,6 +99,7 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
                               findChild<FolderList*>(QStringLiteral("Dir1")),
                               findChild<FileList*>(QStringLiteral("File1"))};
     m_study = new StudyCards(table, widgets, this);
+    m_study->reportsLoadFailures = false;
 
     // The opening steps, in their order.
     m_study->open();

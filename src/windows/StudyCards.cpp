@@ -90,12 +90,12 @@ void StudyCards::turnAll(int face) {
 void StudyCards::loadFile(const QString& name) {
     const LoadOutcome outcome = loaddata(m_table, m_widgets.lists.dataFolder(), name, *this);
     if (outcome.failedStep == LoadStep::OpenDataFile) {
-        // The file went away or cannot be read since the list was filled: say so and show the
-        // folder as it is now. A working copy that cannot be written is not worth a message:
-        // the cards show the file all the same, and a shuffle reports the missing copy itself.
-        showFailure(
-            m_window,
-            QStringLiteral("データファイル「%1」を読み込めませんでした。\n%2").arg(name, outcome.reason));
+        // The file went away or cannot be read since the list was filled: say so (where the
+        // window speaks at all) and show the folder as it is now. A working copy that cannot be
+        // written is not worth a message: the cards show the file all the same, and a shuffle
+        // reports the missing copy itself.
+        if (reportsLoadFailures)
+            showFailure(m_window, loadFailureText(name));
         m_widgets.lists.files->refresh();
     }
 }

@@ -72,6 +72,14 @@ public:
     void showBuffer(const QByteArray& text) override;
     void turnAllToQuestion() override;
 
+    // Whether a file that cannot be read is reported in a message box; the one-card window
+    // shows no messages of its own.
+    bool reportsLoadFailures = true;
+    static QString loadFailureText(const QString& name) {
+        return QStringLiteral("データファイル「%1」を読み込めませんでした。\n"
+                              "ファイルが移動または削除されたか、読み取りが許可されていません。")
+            .arg(name);
+    }
     static QString shuffleFailureText() { return QStringLiteral("並べ替えるデータが読み込まれていません"); }
     static QString noFileText() { return QStringLiteral("*.DAT"); }
 

@@ -706,9 +706,8 @@ void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
     load(QStringLiteral("b.dat"));
     QCOMPARE(m_messages->shown.size(), 1);
     const MessageRequest& message = m_messages->shown.first();
-    QVERIFY2(message.text.startsWith(QStringLiteral("データファイル「b.dat」を読み込めませんでした。\n")),
-             qPrintable(message.text));
-    QVERIFY(message.text.size() > QStringLiteral("データファイル「b.dat」を読み込めませんでした。\n").size());
+    QCOMPARE(message.text, StudyCards::loadFailureText(QStringLiteral("b.dat")));
+    QVERIFY(message.text.startsWith(QStringLiteral("データファイル「b.dat」を読み込めませんでした。\n")));
     QCOMPARE(message.caption, QStringLiteral("zelk"));
     QCOMPARE(message.buttons, MessageRequest::Buttons::Ok);
     QVERIFY(!message.questionIcon);

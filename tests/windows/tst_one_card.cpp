@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
+#include "windows/FileList.h"
 #include "windows/Fonts.h"
 #include "windows/MainWindow.h"
 #include "windows/OneCardWindow.h"
@@ -83,6 +84,7 @@ private slots:
 
     void loadKeepsTheCardOnShowOnItsQuestion();
     void loadWritesTheWorkingCopy();
+    void vanishedFileIsDroppedFromTheListQuietly();
     void shortFileKeepsEarlierFields();
     void tableOutlivesTheWindow();
 
@@ -398,6 +400,19 @@ void TstOneCard::loadWritesTheWorkingCopy() {
     load(window, QStringLiteral("words.dat"));
     QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), bytes + "\r\n");
     QCOMPARE(m_folder->readBytes(QStringLiteral("words.dat")), bytes);
+}
+
+// The window shows no messages of its own: a file gone since the list was filled just leaves it.
+void TstOneCard::vanishedFileIsDroppedFromTheListQuietly() {
+    m_folder->writeLines(QStringLiteral("gone.dat"), DataFolder::page());
+    OneCardWindow* window = openWindow();
+    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("gone.dat"))));
+    clickFile(window, QStringLiteral("gone.dat"));
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(window->isVisible());
+    auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
+    QVERIFY(files->findItems(QStringLiteral("gone.dat"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblrec"))->text(), QStringLiteral("1/0"));
 }
 
 // A file whose first page is cut short shows, in the fields it does not reach, what the
