@@ -22,6 +22,10 @@ QString withCrLf(QStringView text) {
     out.reserve(text.size() + text.size() / 16 + 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c == QChar(LoneLineFeedSymbol)) {
+            out += QLatin1Char('\n');
+            continue;
+        }
         if (!isLineBreak(c)) {
             out += c;
             continue;
@@ -40,9 +44,21 @@ Result folderFailure(const QString& path) {
 } // namespace
 
 QString editTextFromLines(QByteArrayView lines) {
-    QString text = Cp932::decode(lines);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString decoded = Cp932::decode(lines);
+    QString text;
+    text.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded[i];
+        if (c == QLatin1Char('\r')) {
+            text += QLatin1Char('\n');
+            if (i + 1 < decoded.size() && decoded[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            text += QChar(LoneLineFeedSymbol);
+        } else {
+            text += c;
+        }
+    }
     return text;
 }
 

@@ -13,8 +13,12 @@ namespace zelk {
 
 // The text the edit box shows for lines as the line reading gives them, each followed by CR LF:
 // decoded from code page 932, every CR LF (and a lone CR) a line break. A LF without a CR before
-// it stays in its line for the readings, but the box can only show it as a line break.
+// it is part of its line: the box shows it as the symbol ␊, which a save writes back as a LF, so
+// an unchanged load and save keeps it where it was.
 QString editTextFromLines(QByteArrayView lines);
+
+// The symbol that stands for a lone LF in the edit box.
+constexpr char16_t LoneLineFeedSymbol = u'\u240A';
 
 struct SavedText {
     QByteArray bytes; // what the file is to hold; empty when `ok` is false

@@ -363,10 +363,10 @@ void EditorTest::loadShowsFileLines_data() {
                                              << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
     QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r\n") << false << QStringLiteral("A\nB\n")
                                          << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
-    // The working copy keeps the lone LF inside its line; the box can only show it as a break,
-    // and a save writes every break as CR LF.
-    QTest::newRow("lone LF stays in its line") << QByteArray("A\nB\r\n") << false << QStringLiteral("A\nB\n")
-                                               << QByteArray("A\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    // A lone LF is part of its line: the box shows it as ␊, and a save writes it back as a LF.
+    QTest::newRow("lone LF stays in its line")
+        << QByteArray("A\nB\r\n") << false << QStringLiteral("A\u240AB\n") << QByteArray("A\nB\r\n\r\n")
+        << QByteArray("A\nB\r\n\r\n");
     QTest::newRow("blank lines") << QByteArray("\r\n\r\nA\r\n") << false << QStringLiteral("\n\nA\n")
                                  << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n\r\n");
     const QByteArray japanese = sjis(QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ"));

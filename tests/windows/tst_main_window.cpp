@@ -46,8 +46,12 @@ public:
     explicit ScriptedRandom(std::deque<double> draws) : m_draws(std::move(draws)) {}
     void reseed() override {}
     double next() override {
-        if (m_draws.empty())
-            return 0.0; // 0 is never a question line: an exhausted script cannot end a shuffle
+        if (m_draws.empty()) {
+            // Past the script the draws walk through the question lines, so a shuffle that takes
+            // more draws than planned still ends, in an order the test does not expect.
+            m_spare = m_spare % 10 + 1;
+            return (3 + m_spare) / 100.0 + 0.005;
+        }
         const double u = m_draws.front();
         m_draws.pop_front();
         return u;
@@ -55,6 +59,7 @@ public:
 
 private:
     std::deque<double> m_draws;
+    int m_spare = 0;
 };
 
 // The draws that make r1..r10 = lines (for each u, int(100 u) is the line).
