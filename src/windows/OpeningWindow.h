@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/AboutBox.h"
+
 #include <QWidget>
 
 class QTimer;
@@ -18,7 +20,7 @@ public:
 
     static QString productName() { return QStringLiteral("Zelkora"); }
     static QString versionText() { return QStringLiteral("Ver." ZELK_VERSION); }
-    static QString noticeText() { return QStringLiteral("Flash cards for Japanese learners"); }
+    static QString noticeText() { return AboutBox::noticeText(); }
 
 signals:
     void timedOut();
