@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
 #include "core/TextFiles.h"
+#include "windows/Buttons.h"
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
 #include "windows/FileList.h"
@@ -41,17 +42,6 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent, const Q
     result->setObjectName(name);
     result->setGeometry(geometry);
     return result;
-}
-
-QPushButton* pushButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setGeometry(geometry);
-    // Enter in the name box types nothing and starts nothing.
-    button->setAutoDefault(false);
-    return button;
 }
 
 // A heading that sits on a frame's top line and hides the line behind its text.
@@ -153,14 +143,10 @@ void EditorWindow::buildEditingArea() {
               m_client, twipsRect(1320, 3840, 3360, 180));
     setTextColor(Label11, teal);
 
-    Command1 = new QToolButton(m_client);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setText(QStringLiteral("並べ替え(&K)"));
-    Command1->setToolTip(QStringLiteral("データをランダムに並べ替えます。"));
-    Command1->setIcon(QIcon(QStringLiteral(":/icons/panel-shuffle.svg")));
-    Command1->setIconSize(QSize(32, 32));
-    Command1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Command1->setGeometry(twipsRect(480, 4200, 1335, 855));
+    Command1 = makePictureButton(QStringLiteral("Command1"), QStringLiteral("並べ替え(&K)"),
+                                 QStringLiteral("データをランダムに並べ替えます。"),
+                                 QStringLiteral(":/icons/panel-shuffle.svg"), m_client,
+                                 twipsRect(480, 4200, 1335, 855));
     connect(Command1, &QToolButton::clicked, this, &EditorWindow::shuffle);
 
     Label4 = label(QStringLiteral("Label4"), QStringLiteral("ﾌｧｲﾙ名 ："), m_client,
@@ -171,18 +157,21 @@ void EditorWindow::buildEditingArea() {
     Text1->setGeometry(twipsRect(2760, 4200, 1935, 264));
     Text1->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
 
-    Command3 = pushButton(QStringLiteral("Command3"), QStringLiteral("保存(&S)"),
-                          QStringLiteral("データを上のファイル名で保存します。"), m_client,
-                          twipsRect(2160, 4680, 1215, 375));
+    Command3 = makePushButton(QStringLiteral("Command3"), QStringLiteral("保存(&S)"),
+                              QStringLiteral("データを上のファイル名で保存します。"), m_client,
+                              twipsRect(2160, 4680, 1215, 375));
     connect(Command3, &QPushButton::clicked, this, &EditorWindow::save);
-    sakujyo = pushButton(QStringLiteral("sakujyo"), QStringLiteral("削除(&D)"),
-                         QStringLiteral("上のファイル名のデータを削除します。"), m_client,
-                         twipsRect(3480, 4680, 1215, 375));
+    sakujyo = makePushButton(QStringLiteral("sakujyo"), QStringLiteral("削除(&D)"),
+                             QStringLiteral("上のファイル名のデータを削除します。"), m_client,
+                             twipsRect(3480, 4680, 1215, 375));
     connect(sakujyo, &QPushButton::clicked, this, &EditorWindow::remove);
     Command2 =
-        pushButton(QStringLiteral("Command2"), QStringLiteral("戻る(&X)"),
-                   QStringLiteral("メイン画面に戻ります。"), m_client, twipsRect(5040, 5640, 1215, 372));
+        makePushButton(QStringLiteral("Command2"), QStringLiteral("戻る(&X)"),
+                       QStringLiteral("メイン画面に戻ります。"), m_client, twipsRect(5040, 5640, 1215, 372));
     connect(Command2, &QPushButton::clicked, this, &EditorWindow::returnRequested);
+    // Enter in the name box types nothing and starts nothing.
+    for (QPushButton* button : {Command3, sakujyo, Command2})
+        button->setAutoDefault(false);
 }
 
 void EditorWindow::buildEditBox() {

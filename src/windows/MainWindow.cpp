@@ -3,6 +3,7 @@
 #include "core/CardPage.h"
 #include "core/PageTable.h"
 #include "windows/BufferBox.h"
+#include "windows/Buttons.h"
 #include "windows/CardSlot.h"
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
@@ -42,25 +43,6 @@ namespace {
 // The client area holds every control at its place; the window adds its menu and status bars.
 constexpr int ClientWidth = 11655;
 constexpr int ClientHeight = 7260;
-
-QToolButton* pictureButton(const QString& name, const QString& caption, const QString& tip,
-                           const QString& icon) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(tip);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    return button;
-}
-
-QPushButton* pushButton(const QString& name, const QString& caption, const QString& tip) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    return button;
-}
 
 // A label at its place, as wide and high as its text.
 QLabel* plainLabel(const QString& text, QWidget* parent, const QPoint& place) {
@@ -227,7 +209,7 @@ void MainWindow::buildToolbar(QWidget* client) {
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { toolbarButtonClicked(action->data().toInt()); });
 
-    Command5 = pushButton(QStringLiteral("Command5"), QStringLiteral("1 Card"), QString());
+    Command5 = makePushButton(QStringLiteral("Command5"), QStringLiteral("1 Card"), QString());
     Command5->setParent(Toolbar1);
     Command5->setGeometry(twipsRect(1680, 0, 975, 345));
     connect(Command5, &QPushButton::clicked, this, &MainWindow::oneCardRequested);
@@ -286,31 +268,31 @@ void MainWindow::buildSidePanel(QWidget* client) {
     const int edit = SSTab11->addTab(QStringLiteral("編集"));
     const int print = SSTab11->addTab(QStringLiteral("印刷"));
 
-    Command17 = pictureButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
-                              QStringLiteral("データをランダムに並べ替えます。"),
-                              QStringLiteral(":/icons/panel-shuffle.svg"));
+    Command17 = makePictureButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
+                                  QStringLiteral("データをランダムに並べ替えます。"),
+                                  QStringLiteral(":/icons/panel-shuffle.svg"));
     SSTab11->place(study, Command17, twipsRect(360, 480, 1815, 855));
     connect(Command17, &QToolButton::clicked, this, &MainWindow::shuffle);
 
-    Command1 = pushButton(QStringLiteral("Command1"), QStringLiteral("すべて問題(&Q)"),
-                          QStringLiteral("すべての表示を「問題」にします。"));
+    Command1 = makePushButton(QStringLiteral("Command1"), QStringLiteral("すべて問題(&Q)"),
+                              QStringLiteral("すべての表示を「問題」にします。"));
     SSTab11->place(study, Command1, twipsRect(360, 1560, 1815, 375));
     connect(Command1, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::QuestionFace); });
 
-    Command2 = pushButton(QStringLiteral("Command2"), QStringLiteral("すべて解答(&A)"),
-                          QStringLiteral("すべての表示を「答え」にします。"));
+    Command2 = makePushButton(QStringLiteral("Command2"), QStringLiteral("すべて解答(&A)"),
+                              QStringLiteral("すべての表示を「答え」にします。"));
     SSTab11->place(study, Command2, twipsRect(360, 2040, 1815, 375));
     connect(Command2, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::AnswerFace); });
 
-    Command3 = pictureButton(QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&D)"),
-                             QStringLiteral("データ編集画面に移動します。"),
-                             QStringLiteral(":/icons/panel-edit.svg"));
+    Command3 = makePictureButton(QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&D)"),
+                                 QStringLiteral("データ編集画面に移動します。"),
+                                 QStringLiteral(":/icons/panel-edit.svg"));
     SSTab11->place(edit, Command3, twipsRect(360, 960, 1815, 855));
     connect(Command3, &QToolButton::clicked, this, &MainWindow::editorRequested);
 
-    Command4 =
-        pictureButton(QStringLiteral("Command4"), QStringLiteral("印刷(&P)"),
-                      QStringLiteral("印刷画面に移動します。"), QStringLiteral(":/icons/panel-print.svg"));
+    Command4 = makePictureButton(QStringLiteral("Command4"), QStringLiteral("印刷(&P)"),
+                                 QStringLiteral("印刷画面に移動します。"),
+                                 QStringLiteral(":/icons/panel-print.svg"));
     SSTab11->place(print, Command4, twipsRect(360, 480, 1815, 855));
     connect(Command4, &QToolButton::clicked, this, &MainWindow::print);
 

@@ -2,6 +2,7 @@
 
 #include "core/PageTable.h"
 #include "windows/BufferBox.h"
+#include "windows/Buttons.h"
 #include "windows/CardSlot.h"
 #include "windows/DataLists.h"
 #include "windows/DrawnShapes.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int WindowWidth = 9510;
 constexpr int WindowHeight = 5670;
-
-QPushButton* pushButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setGeometry(geometry);
-    return button;
-}
 
 } // namespace
 
@@ -126,30 +118,30 @@ void OneCardWindow::buildCards(QWidget* client) {
 
 void OneCardWindow::buildButtons(QWidget* client) {
     for (int card = 1; card <= 10; ++card) {
-        QPushButton* button = pushButton(buttonName(card), QString::number(card), QString(), client,
-                                         twipsRect(480 + 600 * (card - 1), 3840, 615, 375));
+        QPushButton* button = makePushButton(buttonName(card), QString::number(card), QString(), client,
+                                             twipsRect(480 + 600 * (card - 1), 3840, 615, 375));
         connect(button, &QPushButton::clicked, this, [this, card] { showCard(card); });
         m_cardButtons[static_cast<size_t>(card - 1)] = button;
     }
 
-    Command17 = pushButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
-                           QStringLiteral("データをランダムに並べ替えます。"), client,
-                           twipsRect(480, 4320, 1695, 375));
+    Command17 = makePushButton(QStringLiteral("Command17"), QStringLiteral("並べ替え(&K)"),
+                               QStringLiteral("データをランダムに並べ替えます。"), client,
+                               twipsRect(480, 4320, 1695, 375));
     connect(Command17, &QPushButton::clicked, this, [this] { m_study->shuffle(); });
 
-    Command15 = pushButton(QStringLiteral("Command15"), QStringLiteral("すべて問題(&Q)"),
-                           QStringLiteral("すべての表示を「問題」にします。"), client,
-                           twipsRect(3000, 4320, 1695, 375));
+    Command15 = makePushButton(QStringLiteral("Command15"), QStringLiteral("すべて問題(&Q)"),
+                               QStringLiteral("すべての表示を「問題」にします。"), client,
+                               twipsRect(3000, 4320, 1695, 375));
     connect(Command15, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::QuestionFace); });
 
-    Command14 = pushButton(QStringLiteral("Command14"), QStringLiteral("すべて解答(&A)"),
-                           QStringLiteral("すべての表示を「答え」にします。"), client,
-                           twipsRect(4800, 4320, 1695, 375));
+    Command14 = makePushButton(QStringLiteral("Command14"), QStringLiteral("すべて解答(&A)"),
+                               QStringLiteral("すべての表示を「答え」にします。"), client,
+                               twipsRect(4800, 4320, 1695, 375));
     connect(Command14, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::AnswerFace); });
 
     // No Esc binding: only the button itself, or Alt+X, leaves the window.
-    Command1 = pushButton(QStringLiteral("Command1"), QStringLiteral("戻る(&X)"), QString(), client,
-                          twipsRect(5160, 5040, 1335, 375));
+    Command1 = makePushButton(QStringLiteral("Command1"), QStringLiteral("戻る(&X)"), QString(), client,
+                              twipsRect(5160, 5040, 1335, 375));
     connect(Command1, &QPushButton::clicked, this, &OneCardWindow::returnRequested);
 }
 

@@ -2,6 +2,7 @@
 
 #include "windows/DrawnShapes.h"
 #include "windows/Fonts.h"
+#include "windows/HandOverTimer.h"
 #include "windows/Twips.h"
 #include "windows/WindowPlacement.h"
 
@@ -9,7 +10,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 
 namespace zelk {
 
@@ -35,7 +35,7 @@ QLabel* label(const QString& name, const QString& text, const QFont& font, const
 } // namespace
 
 OpeningWindow::OpeningWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_timer(new QTimer(this)) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_timer(new HandOverTimer(DelayMs, this)) {
     setObjectName(QStringLiteral("opening"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("zelkWindow", true);
@@ -93,21 +93,11 @@ OpeningWindow::OpeningWindow(QWidget* parent)
 
     centerWindow(this, nullptr);
 
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setSingleShot(true);
-    // A coarse timer may fire up to 5 % late; the hand-over is meant to come on time.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(DelayMs);
-    connect(m_timer, &QTimer::timeout, this, &OpeningWindow::tick);
-    m_timer->start();
+    connect(m_timer, &HandOverTimer::fired, this, &OpeningWindow::timedOut);
 }
 
 void OpeningWindow::tick() {
-    if (m_ticked)
-        return;
-    m_ticked = true;
-    m_timer->stop();
-    emit timedOut();
+    m_timer->fire();
 }
 
 } // namespace zelk

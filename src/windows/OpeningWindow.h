@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-class QTimer;
-
 namespace zelk {
+
+class HandOverTimer;
 
 // The start-up splash "opening": product name, logo and version for a moment, then the main window.
 class OpeningWindow : public QWidget {
@@ -26,8 +26,7 @@ signals:
     void timedOut();
 
 private:
-    QTimer* m_timer;
-    bool m_ticked = false;
+    HandOverTimer* m_timer;
 };
 
 } // namespace zelk

@@ -1,18 +1,19 @@
 #include "windows/WaitNotice.h"
 
 #include "windows/DrawnShapes.h"
+#include "windows/HandOverTimer.h"
 #include "windows/Twips.h"
 #include "windows/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 
 namespace zelk {
 
 WaitNotice::WaitNotice(Kind kind, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_kind(kind), m_timer(new QTimer(this)) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_kind(kind),
+      m_timer(new HandOverTimer(DelayMs, this)) {
     setObjectName(kind == Kind::MainWindow ? QStringLiteral("matsu") : QStringLiteral("matsu1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("zelkWindow", true);
@@ -34,21 +35,11 @@ WaitNotice::WaitNotice(Kind kind, QWidget* owner)
 
     centerWindow(this, owner);
 
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setSingleShot(true);
-    // A coarse timer may fire up to 5 % late; the hand-over is meant to come on time.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(DelayMs);
-    connect(m_timer, &QTimer::timeout, this, &WaitNotice::tick);
-    m_timer->start();
+    connect(m_timer, &HandOverTimer::fired, this, &WaitNotice::timedOut);
 }
 
 void WaitNotice::tick() {
-    if (m_ticked)
-        return;
-    m_ticked = true;
-    m_timer->stop();
-    emit timedOut();
+    m_timer->fire();
 }
 
 } // namespace zelk

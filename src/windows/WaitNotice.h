@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QTimer;
-
 namespace zelk {
+
+class HandOverTimer;
 
 // The wait notices "matsu" (before a fresh main window) and "matsu1" (before a fresh editor):
 // "しばらくお待ち下さい..." for a moment, centred on the owner or, without one, on the screen.
@@ -27,8 +27,7 @@ signals:
 
 private:
     Kind m_kind;
-    QTimer* m_timer;
-    bool m_ticked = false;
+    HandOverTimer* m_timer;
 };
 
 } // namespace zelk
