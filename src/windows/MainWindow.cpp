@@ -125,9 +125,7 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     widgets.fileName = Textname;
     widgets.buffer = Textlist;
     widgets.indicator = lblrec;
-    widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
-                              findChild<FolderList*>(QStringLiteral("Dir1")),
-                              findChild<FileList*>(QStringLiteral("File1"))};
+    widgets.lists = m_lists;
     m_study = new StudyCards(table, widgets, this);
     m_study->filePathShown = [this](const QString& path) { m_panels[0]->setText(path); };
     m_study->shuffleFailed = [this] { m_panels[0]->setText(StudyCards::noFileText()); };
@@ -240,7 +238,8 @@ void MainWindow::buildRightColumn(QWidget* client) {
     shapes->addLine(QLine(twipsPoint(8760, 480), twipsPoint(11520, 480)), QColor(128, 128, 128));
     shapes->addLine(QLine(twipsPoint(8760, 480), twipsPoint(8760, 7200)), QColor(128, 128, 128));
 
-    const DataLists lists = DataLists::create(client);
+    m_lists = DataLists::create(client);
+    const DataLists& lists = m_lists;
     lists.drive->setGeometry(twipsRect(8880, 600, 2535, 300));
     lists.drive->setToolTip(QStringLiteral("データのあるドライブを選択して下さい。"));
     lists.folder->setGeometry(twipsRect(8880, 960, 2535, 1350));

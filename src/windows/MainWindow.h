@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/SheetTexts.h"
+#include "windows/DataLists.h"
 #include "windows/SheetPrinting.h"
 
 #include <QMainWindow>
@@ -92,6 +93,7 @@ private:
     QLineEdit* Text24 = nullptr;
     QLineEdit* Text25 = nullptr;
     std::array<QLabel*, 4> m_panels{};
+    DataLists m_lists;
 };
 
 } // namespace zelk

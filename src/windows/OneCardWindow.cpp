@@ -87,9 +87,7 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     widgets.fileName = Textname;
     widgets.buffer = Textlist;
     widgets.indicator = lblrec;
-    widgets.lists = DataLists{findChild<DriveList*>(QStringLiteral("Drive1")),
-                              findChild<FolderList*>(QStringLiteral("Dir1")),
-                              findChild<FileList*>(QStringLiteral("File1"))};
+    widgets.lists = m_lists;
     m_study = new StudyCards(table, widgets, this);
     m_study->reportsLoadFailures = false;
 
@@ -146,7 +144,8 @@ void OneCardWindow::buildButtons(QWidget* client) {
 }
 
 void OneCardWindow::buildLists(QWidget* client) {
-    const DataLists lists = DataLists::create(client);
+    m_lists = DataLists::create(client);
+    const DataLists& lists = m_lists;
     lists.drive->setGeometry(twipsRect(6960, 840, 2295, 300));
     lists.folder->setGeometry(twipsRect(6960, 1200, 2295, 1350));
     lists.files->setGeometry(twipsRect(6960, 2640, 2295, 2790));

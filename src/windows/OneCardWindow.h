@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/DataLists.h"
+
 #include <QWidget>
 #include <array>
 
@@ -58,6 +60,7 @@ private:
     QLineEdit* Textname = nullptr;
     BufferBox* Textlist = nullptr;
     QLabel* lblrec = nullptr;
+    DataLists m_lists;
 };
 
 } // namespace zelk
