@@ -62,15 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
-        // The field reading: each field starts after the last one and holds no line end; an
-        // unquoted field holds no comma and no surrounding half-width spaces.
+        // The field reading: each field starts after the last one and holds no line end, but for
+        // a quoted field closed on a later line; an unquoted field holds no comma and no
+        // surrounding half-width spaces; a quoted field holds no quote.
         TextCursor cursor(bytes);
         qsizetype before = 0;
         while (std::optional<Field> field = cursor.readField()) {
             require(cursor.position() > before, "each field reading moves on");
             require(field->start >= before && field->start < bytes.size(), "a field starts after the last");
+            const bool spansLines = field->quoted && !field->unclosedQuote;
             for (char c : field->text)
-                require(!isLineEnd(c), "a field holds no line end");
+                require(spansLines || !isLineEnd(c), "a field holds no line end");
+            if (field->quoted)
+                require(!field->text.contains('"'), "a quoted field holds no quote");
             if (!field->quoted) {
                 require(!field->text.contains(','), "an unquoted field holds no comma");
                 require(!field->text.startsWith(' ') && !field->text.endsWith(' '),
