@@ -184,22 +184,22 @@ void MainWindow::buildToolbar(QWidget* client) {
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
 
-    struct ButtonSpec {
+    struct ToolbarEntry {
         const char16_t* tip;
         const char* icon;
     };
-    const ButtonSpec buttons[] = {{u"[ﾌｧｲﾙ]-[並べ替え]", ":/icons/toolbar-shuffle.svg"},
-                                  {u"[編集]-[ﾃﾞｰﾀ編集]", ":/icons/toolbar-edit.svg"},
-                                  {nullptr, nullptr},
-                                  {u"[ﾌｧｲﾙ]-[終了]", ":/icons/toolbar-exit.svg"},
-                                  {nullptr, nullptr},
-                                  {u"[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]", ":/icons/toolbar-help.svg"}};
+    const ToolbarEntry buttons[] = {{u"[ﾌｧｲﾙ]-[並べ替え]", ":/icons/toolbar-shuffle.svg"},
+                                    {u"[編集]-[ﾃﾞｰﾀ編集]", ":/icons/toolbar-edit.svg"},
+                                    {nullptr, nullptr},
+                                    {u"[ﾌｧｲﾙ]-[終了]", ":/icons/toolbar-exit.svg"},
+                                    {nullptr, nullptr},
+                                    {u"[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]", ":/icons/toolbar-help.svg"}};
     int index = 1;
-    for (const ButtonSpec& spec : buttons) {
-        QAction* action = spec.tip ? Toolbar1->addAction(QIcon(QString::fromLatin1(spec.icon)), QString())
-                                   : Toolbar1->addSeparator();
-        if (spec.tip)
-            action->setToolTip(QString::fromUtf16(spec.tip));
+    for (const ToolbarEntry& entry : buttons) {
+        QAction* action = entry.tip ? Toolbar1->addAction(QIcon(QString::fromLatin1(entry.icon)), QString())
+                                    : Toolbar1->addSeparator();
+        if (entry.tip)
+            action->setToolTip(QString::fromUtf16(entry.tip));
         action->setData(index);
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         ++index;
