@@ -106,18 +106,10 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     buildToolbar(client);
     buildStatusBar();
 
-    Textlist = new BufferBox(client);
-    Textlist->setObjectName(QStringLiteral("Textlist"));
-    Textlist->setGeometry(twipsRect(6360, 1680, 2175, 3495));
-    Textlist->setHidden(true);
-
-    lblrec = new QLabel(client);
-    lblrec->setObjectName(QStringLiteral("lblrec"));
-    lblrec->setGeometry(twipsRect(8520, 360, 795, 195));
+    Textlist = StudyCards::makeBufferBox(client, twipsRect(6360, 1680, 2175, 3495));
+    lblrec = StudyCards::makePageIndicator(client, twipsRect(8520, 360, 795, 195));
     lblrec->setAlignment(Qt::AlignCenter);
     lblrec->setFont(gothicFont(9.75));
-    lblrec->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
-    lblrec->setHidden(true);
 
     StudyCards::Widgets widgets;
     widgets.header = m_header;

@@ -70,16 +70,8 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
     Textname->setHidden(true);
 
-    Textlist = new BufferBox(client);
-    Textlist->setObjectName(QStringLiteral("Textlist"));
-    Textlist->setGeometry(twipsRect(7080, 2880, 2175, 735));
-    Textlist->setHidden(true);
-
-    lblrec = new QLabel(client);
-    lblrec->setObjectName(QStringLiteral("lblrec"));
-    lblrec->setGeometry(twipsRect(7320, 2880, 795, 195));
-    lblrec->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
-    lblrec->setHidden(true);
+    Textlist = StudyCards::makeBufferBox(client, twipsRect(7080, 2880, 2175, 735));
+    lblrec = StudyCards::makePageIndicator(client, twipsRect(7320, 2880, 795, 195));
 
     StudyCards::Widgets widgets;
     widgets.header = m_header;

@@ -39,6 +39,23 @@ std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::
     return boxes;
 }
 
+BufferBox* StudyCards::makeBufferBox(QWidget* parent, const QRect& place) {
+    auto* buffer = new BufferBox(parent);
+    buffer->setObjectName(QStringLiteral("Textlist"));
+    buffer->setGeometry(place);
+    buffer->setHidden(true);
+    return buffer;
+}
+
+QLabel* StudyCards::makePageIndicator(QWidget* parent, const QRect& place) {
+    auto* indicator = new QLabel(parent);
+    indicator->setObjectName(QStringLiteral("lblrec"));
+    indicator->setGeometry(place);
+    indicator->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
+    indicator->setHidden(true);
+    return indicator;
+}
+
 TextBox* StudyCards::box(int number) const {
     if (number <= 3)
         return m_widgets.header.at(static_cast<size_t>(number - 1));

@@ -40,6 +40,9 @@ public:
     // The title, subtitle and prompt boxes (Text1..Text3) at their places in `parent`: read-only,
     // centred, black on white, with a border, input limits 14, 14 and 23.
     static std::array<TextBox*, 3> makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places);
+    // The hidden buffer box Textlist and the hidden page indicator lblrec at their places.
+    static BufferBox* makeBufferBox(QWidget* parent, const QRect& place);
+    static QLabel* makePageIndicator(QWidget* parent, const QRect& place);
 
     // Text1..Text23, by number.
     TextBox* box(int number) const;
