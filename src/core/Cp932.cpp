@@ -85,6 +85,16 @@ char16_t codePageForm(char16_t c) {
         return u'\uFFE1'; // POUND SIGN → FULLWIDTH POUND SIGN
     case u'\u00AC':
         return u'\uFFE2'; // NOT SIGN → FULLWIDTH NOT SIGN
+    // What Japanese keyboards type for the bytes 0x5C and 0x7E, and what a Windows system writes
+    // for the no-break space and the Latin middle dot.
+    case u'\u00A5':
+        return u'\\'; // YEN SIGN → 0x5C, which a Japanese system shows as ¥
+    case u'\u203E':
+        return u'~'; // OVERLINE → 0x7E
+    case u'\u00A0':
+        return u' '; // NO-BREAK SPACE → space
+    case u'\u00B7':
+        return u'\u30FB'; // MIDDLE DOT → KATAKANA MIDDLE DOT
     default:
         return c;
     }

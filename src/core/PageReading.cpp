@@ -4,6 +4,7 @@ namespace zelk {
 
 void readPages(TextCursor& cursor, PageTable& table) {
     table.setPageCount(0);
+    const TextEncoding encoding = TextCodec::forFile(cursor.data()).encoding();
     while (!cursor.atEnd()) {
         const auto pageNumber = static_cast<std::int16_t>(table.pageCount() + 1);
         table.setPageCount(pageNumber);
@@ -14,7 +15,7 @@ void readPages(TextCursor& cursor, PageTable& table) {
             std::optional<Field> field = cursor.readField();
             if (!field)
                 return;
-            page.setField(number, std::move(field->text));
+            page.setField(number, std::move(field->text), encoding);
         }
     }
 }

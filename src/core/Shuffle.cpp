@@ -2,6 +2,7 @@
 
 #include "core/DataFolder.h"
 #include "core/PageReading.h"
+#include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 
@@ -22,32 +23,36 @@ constexpr int LastQuestionLine = 13;
 struct LinesRead {
     QList<QByteArray> lines;
     QString error;
+    bool byteOrderMark = false; // the file starts with one, which the lines leave out
 };
 
 LinesRead readFirstLines(const QString& path, int count) {
     LinesRead result;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(
-            path, QFileInfo(path).isDir() ? QStringLiteral("is a folder") : file.errorString());
+    QFile file;
+    if (Result opened = openTextFile(file, path); !opened) {
+        result.error = opened.message();
         return result;
     }
     QByteArray data;
-    // Enough bytes for `count` lines: stop reading once `count` CRs are in and the byte after
-    // the last one (a possible LF) has been seen.
-    // Only the new piece is searched, so a long file without CRs is read once, not over and over.
-    qsizetype crs = 0;
-    while (!file.atEnd()) {
+    // Enough bytes for `count` lines: a line end takes one or two bytes, so once 2 × count + 1
+    // line-end bytes are in, the first `count` lines and their line ends are complete.
+    // Only the new piece is searched, so a long file without line ends is read once, not over
+    // and over, and never beyond the size limit.
+    qsizetype lineEndBytes = 0;
+    while (!file.atEnd() && data.size() <= MaxTextFileBytes) {
         const QByteArray piece = file.read(64 * 1024);
         if (file.error() != QFileDevice::NoError) {
             result.error = file.errorString();
             return result;
         }
+        if (piece.isEmpty())
+            break;
         data.append(piece);
-        crs += piece.count('\r');
-        if (crs > count)
+        lineEndBytes += piece.count('\r') + piece.count('\n');
+        if (lineEndBytes > 2 * count)
             break;
     }
+    result.byteOrderMark = startsWithByteOrderMark(data);
     TextCursor cursor(data);
     while (result.lines.size() < count) {
         std::optional<QByteArray> line = cursor.readLine();
@@ -109,6 +114,9 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return failed(outcome, QStringLiteral("step 3: ") + header.error);
         if (header.lines.size() < HeaderLines)
             return failed(outcome, QStringLiteral("step 3: the data file ends in its header"));
+        // A byte-order mark stays at the head of the result, which thus keeps the file's encoding.
+        if (header.byteOrderMark)
+            buffer += utf8ByteOrderMark().toByteArray();
         for (const QByteArray& line : header.lines)
             buffer += line + crLf();
         boxes.showBuffer(buffer);

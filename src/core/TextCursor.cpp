@@ -1,6 +1,6 @@
 #include "core/TextCursor.h"
 
-#include <cstring>
+#include "core/TextCodec.h"
 
 namespace zelk {
 
@@ -16,15 +16,17 @@ bool isLineEndByte(char c) {
 }
 } // namespace
 
+TextCursor::TextCursor(QByteArray data) : m_data(std::move(data)) {
+    if (startsWithByteOrderMark(m_data))
+        m_pos = utf8ByteOrderMark().size();
+}
+
 bool TextCursor::atLineEnd() const {
     return !atEnd() && isLineEndByte(m_data.at(m_pos));
 }
 
 void TextCursor::consumeLineEnd() {
-    if (m_data.at(m_pos) == Cr && m_pos + 1 < m_data.size() && m_data.at(m_pos + 1) == Lf)
-        m_pos += 2;
-    else
-        m_pos += 1;
+    m_pos += lineEndLength(m_data.constData(), m_pos, m_data.size());
 }
 
 qsizetype TextCursor::findDelimiter(qsizetype from) const {
@@ -63,9 +65,7 @@ std::optional<Field> TextCursor::readField() {
         // The field runs to the next quote, line ends included; `check` warns about such fields.
         const qsizetype close = m_data.indexOf(Quote, m_pos + 1);
         if (close < 0) {
-            qsizetype lineEnd = m_pos + 1;
-            while (lineEnd < m_data.size() && !isLineEndByte(m_data.at(lineEnd)))
-                ++lineEnd;
+            const qsizetype lineEnd = findLineEnd(m_data.constData(), m_pos + 1, m_data.size());
             field.unclosedQuote = true;
             field.text = m_data.mid(m_pos + 1, lineEnd - m_pos - 1);
             m_pos = lineEnd;
@@ -100,17 +100,11 @@ std::optional<Field> TextCursor::readField() {
 std::optional<QByteArray> TextCursor::readLine() {
     if (atEnd())
         return std::nullopt;
-    const char* begin = m_data.constData() + m_pos;
-    const qsizetype remaining = m_data.size() - m_pos;
-    const void* cr = std::memchr(begin, Cr, static_cast<size_t>(remaining));
-    const qsizetype length = cr ? static_cast<const char*>(cr) - begin : remaining;
-    QByteArray line(begin, length);
-    m_pos += length;
-    if (!atEnd()) {
-        ++m_pos; // the CR
-        if (!atEnd() && m_data.at(m_pos) == Lf)
-            ++m_pos;
-    }
+    const qsizetype lineEnd = findLineEnd(m_data.constData(), m_pos, m_data.size());
+    QByteArray line = m_data.mid(m_pos, lineEnd - m_pos);
+    m_pos = lineEnd;
+    if (!atEnd())
+        consumeLineEnd();
     return line;
 }
 

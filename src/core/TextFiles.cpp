@@ -1,9 +1,15 @@
 #include "core/TextFiles.h"
 
+#include "core/TextCursor.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelk {
 
@@ -11,22 +17,67 @@ namespace {
 QString reason(const QFile& file) {
     return file.errorString();
 }
+
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 } // namespace
+
+Result refuseUnusualTarget(const QString& path) {
+    // Writing into a device or a pipe that carries a data file's name would block or go nowhere.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Result::failure(QStringLiteral("「%1」はフォルダです").arg(path));
+    if (info.exists() && !info.isFile())
+        return Result::failure(QStringLiteral("「%1」は通常のファイルではありません").arg(path));
+    return Result::success();
+}
+
+Result openTextFile(QFile& file, const QString& path) {
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Result::failure(QStringLiteral("「%1」を開けません（%2）").arg(path, systemReason()));
+    struct stat status {};
+    QString refusal;
+    if (::fstat(fd, &status) != 0)
+        refusal = systemReason();
+    else if (S_ISDIR(status.st_mode))
+        refusal = QStringLiteral("「%1」はフォルダです").arg(path);
+    else if (!S_ISREG(status.st_mode))
+        refusal = QStringLiteral("「%1」は通常のファイルではありません").arg(path);
+    else if (status.st_size > MaxTextFileBytes)
+        refusal = QStringLiteral("「%1」は大きすぎます（%2 MB まで）").arg(path).arg(MaxTextFileBytes >> 20);
+    if (!refusal.isEmpty()) {
+        ::close(fd);
+        return Result::failure(refusal);
+    }
+    // Reads of a regular file do not care about O_NONBLOCK; clear it all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Result::failure(reason(file));
+    }
+    return Result::success();
+}
 
 FileBytes readFileBytes(const QString& path) {
     FileBytes result;
-    if (QFileInfo(path).isDir()) {
-        result.error = QStringLiteral("「%1」はフォルダです").arg(path);
+    QFile file;
+    if (Result opened = openTextFile(file, path); !opened) {
+        result.error = opened.message();
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = reason(file);
-        return result;
-    }
-    result.bytes = file.readAll();
+    // A file that grows while it is read still stops at the limit.
+    result.bytes = file.read(MaxTextFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         result.error = reason(file);
+    else if (result.bytes.size() > MaxTextFileBytes)
+        result.error =
+            QStringLiteral("「%1」は大きすぎます（%2 MB まで）").arg(path).arg(MaxTextFileBytes >> 20);
+    if (!result.error.isEmpty())
+        result.bytes.clear();
     return result;
 }
 
@@ -57,8 +108,10 @@ Result overwrite(const QString& path, std::initializer_list<QByteArrayView> piec
     // make ext4 start writing the old blocks to disk at close (its auto_da_alloc rule), and the
     // next rewrite or deletion of the same working file would wait for that disk write: loads and
     // shuffles that follow each other would take milliseconds instead of microseconds.
+    if (Result target = refuseUnusualTarget(path); !target)
+        return target;
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadWrite)) {
+    if (!file.open(QIODevice::ReadWrite)) {
         // A file that can be written but not read still gets replaced the plain way.
         QFile plain(path);
         if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -85,6 +138,8 @@ Result writeTextAndCrLf(const QString& path, const QByteArray& text) {
 }
 
 Result appendFileBytes(const QString& path, const QByteArray& bytes) {
+    if (Result target = refuseUnusualTarget(path); !target)
+        return target;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return Result::failure(reason(file));
@@ -94,43 +149,34 @@ Result appendFileBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray linesWithCrLf(const QByteArray& data) {
-    // Every line of the line reading followed by CR LF. A CR ends a line and a LF right after it
-    // belongs to that line end, so the text changes in two places only: a lone CR gains a LF, and
-    // a last line without a line end gains CR LF. Everything else is copied as it stands, and a
-    // file already in that form is handed back without a copy.
+    // Every line of the line reading followed by CR LF. A file already in that form, the usual
+    // case, is handed back without a copy.
     const qsizetype size = data.size();
     if (size == 0)
         return {};
-    const char* const begin = data.constData();
-    const char* const end = begin + size;
+    const char* const bytes = data.constData();
 
-    qsizetype loneCrs = 0;
-    for (const char* p = begin; p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        if (!p)
-            break;
-        if (p + 1 == end || p[1] != '\n')
-            ++loneCrs;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype end = findLineEnd(bytes, pos, size);
+        if (end == size)
+            break; // a last line without a line end
+        if (bytes[end] != '\r' || lineEndLength(bytes, end, size) != 2)
+            break; // some other line end
+        pos = end + 2;
+        if (pos == size)
+            return data;
     }
-    const bool lastLineEnded = end[-1] == '\r' || (size >= 2 && end[-2] == '\r' && end[-1] == '\n');
-    if (loneCrs == 0 && lastLineEnded)
-        return data;
 
     QByteArray out;
-    out.reserve(size + loneCrs + 2);
-    const char* from = begin;
-    for (const char* p = begin; loneCrs > 0 && p < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        if (p + 1 < end && p[1] == '\n')
-            continue;
-        out.append(from, p + 1 - from);
-        out.append('\n');
-        from = p + 1;
-        --loneCrs;
-    }
-    out.append(from, end - from);
-    if (!lastLineEnded)
+    out.reserve(size + size / 32 + 2);
+    out.append(bytes, pos);
+    while (pos < size) {
+        const qsizetype end = findLineEnd(bytes, pos, size);
+        out.append(bytes + pos, end - pos);
         out.append("\r\n", 2);
+        pos = end < size ? end + lineEndLength(bytes, end, size) : size;
+    }
     return out;
 }
 

@@ -84,7 +84,7 @@ int runDump(const QStringList& arguments) {
     for (int p = 1; p <= stored; ++p) {
         QJsonArray fields;
         for (int f = 1; f <= CardPage::FieldCount; ++f)
-            fields.append(Cp932::decode(table->page(p).field(f)));
+            fields.append(table->page(p).text(f));
         pages.append(fields);
     }
     QJsonObject root;

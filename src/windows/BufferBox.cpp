@@ -1,6 +1,6 @@
 #include "windows/BufferBox.h"
 
-#include "core/Cp932.h"
+#include "core/TextCodec.h"
 
 #include <QPainter>
 
@@ -14,7 +14,7 @@ void BufferBox::setBytes(const QByteArray& bytes) {
 }
 
 QString BufferBox::text() const {
-    return Cp932::decode(m_bytes);
+    return TextCodec::forFile(m_bytes).decode(m_bytes);
 }
 
 void BufferBox::paintEvent(QPaintEvent*) {

@@ -13,7 +13,7 @@ class BufferBox : public QWidget {
 public:
     explicit BufferBox(QWidget* parent = nullptr);
 
-    // Code-page-932 bytes, line ends included.
+    // A file's bytes, line ends included, in the file's encoding.
     void setBytes(const QByteArray& bytes);
     const QByteArray& bytes() const { return m_bytes; }
     QString text() const;

@@ -1,6 +1,5 @@
 #include "windows/StudyCards.h"
 
-#include "core/Cp932.h"
 #include "core/PageTable.h"
 #include "windows/BufferBox.h"
 #include "windows/CardSlot.h"
@@ -72,16 +71,18 @@ void StudyCards::newdata() {
 void StudyCards::getdata() {
     const CardPage& page = m_table.currentPageData();
     for (int number = 1; number <= CardPage::FieldCount; ++number)
-        box(number)->setText(Cp932::decode(page.field(number)));
+        box(number)->setText(page.text(number));
 }
 
 void StudyCards::setdata() {
     CardPage& page = m_table.page(m_table.currentPage());
     for (int number = 1; number <= CardPage::FieldCount; ++number) {
-        // Only text the code page can hold reaches the table; the boxes are read-only anyway.
-        const Cp932::Encoded encoded = Cp932::encode(box(number)->text());
+        // A field keeps the encoding it was read in; only text that encoding can hold reaches the
+        // table (the boxes are read-only anyway).
+        const TextEncoding encoding = page.encoding(number);
+        const EncodedText encoded = TextCodec(encoding).encode(box(number)->text());
         if (encoded.ok)
-            page.setField(number, encoded.bytes);
+            page.setField(number, encoded.bytes, encoding);
     }
 }
 

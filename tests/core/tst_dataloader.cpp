@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
 #include "core/TextFiles.h"
+#include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 
 #include <QDir>
@@ -52,7 +53,8 @@ private slots:
     void unopenableFile_data();
     void unopenableFile();
     void workingCopyCannotBeWritten();
-    void readOnlyFolder();
+    void unusableFiles_data();
+    void unusableFiles();
     void dataFileIsNotWritten();
 
 private:
@@ -123,7 +125,12 @@ void DataLoaderTest::workingCopy_data() {
     QTest::newRow("trailing empty line") << page + "\r\n" << page + "\r\n\r\n";
     QTest::newRow("zero bytes") << QByteArray() << QByteArray("\r\n");
     QTest::newRow("one empty line") << QByteArray("\r\n") << QByteArray("\r\n\r\n");
-    QTest::newRow("lone LF stays inside its line") << QByteArray("a\nb\r\n") << QByteArray("a\nb\r\n\r\n");
+    QTest::newRow("lone LF becomes CR LF") << QByteArray("a\nb\r\n") << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("LF CR becomes CR LF") << QByteArray("a\n\rb\n\r") << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
+                                                        "a\nb")
+                                          << QByteArray("\xEF\xBB\xBF"
+                                                        "a\r\nb\r\n\r\n");
     QTest::newRow("lone CR becomes CR LF") << QByteArray("a\rb") << QByteArray("a\r\nb\r\n\r\n");
     QTest::newRow("commas and quotes kept")
         << QByteArray(" \"x,y\" ,z \r\n") << QByteArray(" \"x,y\" ,z \r\n\r\n");
@@ -265,22 +272,46 @@ void DataLoaderTest::workingCopyCannotBeWritten() {
     QVERIFY(QFileInfo(m_folder + QStringLiteral("/kpri.da1")).isDir());
 }
 
-void DataLoaderTest::readOnlyFolder() {
-    writeBytes(m_folder + QStringLiteral("/a.dat"), crlfLines(pageTexts(QStringLiteral("a"))));
-    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
-    const bool canWrite = canCreateFileIn(m_folder);
-    if (canWrite) {
-        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QSKIP("this user can write into a read-only folder (root)");
-    }
-    auto table = std::make_unique<PageTable>();
-    RecordingWindow window(*table);
-    const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);
-    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+void DataLoaderTest::unusableFiles_data() {
+    QTest::addColumn<unsigned>("folderMode");
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::addColumn<int>("failedStep");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("read-only folder")
+        << 0555u << 0644u << int(LoadStep::WriteWorkingCopy) << QStringLiteral("1/1");
+    QTest::newRow("unreadable data file")
+        << 0755u << 0000u << int(LoadStep::OpenDataFile) << QStringLiteral("1/0");
+}
 
-    QCOMPARE(outcome.failedStep, LoadStep::WriteWorkingCopy);
-    QCOMPARE(window.indicator, QStringLiteral("1/1"));
-    QCOMPARE(window.steps.last(), QStringLiteral("question"));
+void DataLoaderTest::unusableFiles() {
+    // Run as a user for whom the modes hold: CI runs the tests as root.
+    QFETCH(unsigned, folderMode);
+    QFETCH(unsigned, fileMode);
+    QFETCH(int, failedStep);
+    QFETCH(QString, indicator);
+    const QString dataFile = m_folder + QStringLiteral("/a.dat");
+    writeBytes(dataFile, crlfLines(pageTexts(QStringLiteral("a"))));
+    QVERIFY(handToChildUser(dataFile, fileMode));
+    QVERIFY(handToChildUser(m_folder, folderMode));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            auto table = std::make_unique<PageTable>();
+            RecordingWindow window(*table);
+            const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);
+            if (int(outcome.failedStep) != failedStep)
+                return 1;
+            if (window.indicator != indicator)
+                return 2;
+            if (outcome.failedStep == LoadStep::WriteWorkingCopy &&
+                window.steps.last() != QStringLiteral("question"))
+                return 3; // the cards still turn to their questions
+            return 0;
+        },
+        limits);
+    QVERIFY(handToChildUser(m_folder, 0755));
+    QCOMPARE(status, 0);
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("/kpri.da1")));
 }
 

@@ -5,6 +5,7 @@
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
 #include "core/Shuffle.h"
+#include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 
 #include <QDateTime>
@@ -80,12 +81,14 @@ private slots:
     void commaLineCarriedWhole();
     void twentyTwoLines();
     void twoLines();
-    void lineEndsWithoutCr();
+    void otherLineEnds_data();
+    void otherLineEnds();
     void noWorkingCopy();
     void noFileSelected();
     void oldScratchFileRemoved();
     void scratchFileCannotBeWritten();
-    void readOnlyFolder();
+    void unusableFiles_data();
+    void unusableFiles();
     void shuffleTwice();
     void reload();
     void reloadWithoutWorkingCopy();
@@ -307,21 +310,59 @@ void ShuffleTest::twoLines() {
     QCOMPARE(random.draws, 0);
 }
 
-void ShuffleTest::lineEndsWithoutCr() {
-    // A file saved with LF alone loads as 23 lines, but the line reading sees one long line.
-    QByteArray data = crlfLines(pageTexts(QStringLiteral("u")));
-    data.replace("\r\n", "\n");
+void ShuffleTest::otherLineEnds_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::newRow("LF, code page 932") << QByteArray("\n") << false << false;
+    QTest::newRow("lone CR, code page 932") << QByteArray("\r") << false << false;
+    QTest::newRow("LF CR, code page 932") << QByteArray("\n\r") << false << false;
+    QTest::newRow("LF, UTF-8") << QByteArray("\n") << true << false;
+    QTest::newRow("CR LF, UTF-8 with byte-order mark") << QByteArray("\r\n") << true << true;
+    QTest::newRow("lone CR, UTF-8") << QByteArray("\r") << true << false;
+}
+
+void ShuffleTest::otherLineEnds() {
+    // Every line end reads as one, as in the loader: the result is the same 23 lines with CR LF,
+    // in the file's own bytes, behind the file's byte-order mark if it has one.
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, utf8);
+    QFETCH(bool, byteOrderMark);
+    const QStringList lines = pageTexts(QStringLiteral("歌"));
+    const QByteArray mark = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    QByteArray data = mark;
+    QByteArray expected = mark;
+    const Permutation perm{9, 4, 13, 6, 11, 5, 12, 7, 10, 8};
+    auto encoded = [&](const QString& text) { return utf8 ? text.toUtf8() : sjis(text); };
+    for (const QString& line : lines)
+        data += encoded(line) + lineEnd;
+    QStringList order = lines.mid(0, 3);
+    for (int r : perm)
+        order << lines.at(r - 1);
+    for (int r : perm)
+        order << lines.at(r + 10 - 1);
+    for (const QString& line : order)
+        expected += encoded(line) + "\r\n";
     writeBytes(path(DataName), data);
-    writeBytes(path(workingCopyName()), data + "\r\n");
-    ScriptedRandom random;
+    writeBytes(path(workingCopyName()), workingCopyBytes(data));
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
     RecordingBoxes boxes;
 
-    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+    ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
 
-    QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 3")), qPrintable(outcome.failure));
-    QCOMPARE(entries(m_folder), QStringList{DataName});
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(outcome.result, expected);
+    QCOMPARE(readBytes(path(workingCopyName())), expected + "\r\n");
     QCOMPARE(readBytes(path(DataName)), data);
+
+    // The reload shows the cards in the file's encoding.
+    auto table = std::make_unique<PageTable>();
+    RecordingWindow window(*table);
+    outcome = reloadShuffled(*table, m_folder, outcome.result, window);
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(table->page(1).text(1), lines.at(0));
+    QCOMPARE(table->page(1).text(CardPage::questionField(1)), lines.at(perm[0] - 1));
+    QCOMPARE(table->page(1).text(CardPage::answerField(10)), lines.at(perm[9] + 10 - 1));
 }
 
 void ShuffleTest::noWorkingCopy() {
@@ -385,19 +426,41 @@ void ShuffleTest::scratchFileCannotBeWritten() {
     QCOMPARE(boxes.buffer, sjis(QStringLiteral("w問1")));
 }
 
-void ShuffleTest::readOnlyFolder() {
+void ShuffleTest::unusableFiles_data() {
+    QTest::addColumn<unsigned>("folderMode");
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::addColumn<QString>("failedStep");
+    QTest::addColumn<QStringList>("entriesAfter");
+    QTest::newRow("read-only folder")
+        << 0555u << 0644u << QStringLiteral("step 2") << QStringList{DataName, workingCopyName()};
+    QTest::newRow("unreadable data file")
+        << 0755u << 0000u << QStringLiteral("step 3") << QStringList{DataName};
+}
+
+void ShuffleTest::unusableFiles() {
+    // Run as a user for whom the modes hold: CI runs the tests as root.
+    QFETCH(unsigned, folderMode);
+    QFETCH(unsigned, fileMode);
+    QFETCH(QString, failedStep);
     prepare(pageTexts(QStringLiteral("r")));
-    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
-    if (canCreateFileIn(m_folder))
-        QSKIP("this user can write into a read-only folder (root)");
-    ScriptedRandom random;
-    RecordingBoxes boxes;
-
-    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
-
-    QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.failure.startsWith(QStringLiteral("step 2")), qPrintable(outcome.failure));
-    QCOMPARE(entries(m_folder), (QStringList{DataName, workingCopyName()}));
+    QVERIFY(handToChildUser(path(workingCopyName()), 0644));
+    QVERIFY(handToChildUser(path(DataName), fileMode));
+    QVERIFY(handToChildUser(m_folder, folderMode));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            ScriptedRandom random;
+            RecordingBoxes boxes;
+            const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, boxes);
+            if (outcome.ok)
+                return 1;
+            return outcome.failure.startsWith(failedStep) ? 0 : 2;
+        },
+        limits);
+    QVERIFY(handToChildUser(m_folder, 0755));
+    QCOMPARE(status, 0);
+    QTEST(entries(m_folder), "entriesAfter");
 }
 
 void ShuffleTest::shuffleTwice() {

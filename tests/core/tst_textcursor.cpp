@@ -82,7 +82,15 @@ void TextCursorTest::fieldReading_data() {
     // The cases the basic rules leave open, read by the rules written in TextCursor.h.
     QTest::newRow("lone LF ends a field") << QByteArray("a\nb\n") << QByteArrayList{"a", "b"};
     QTest::newRow("lone CR ends a field") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
-    QTest::newRow("LF then CR are two line ends") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF CR is one line end") << QByteArray("a\n\rb\n\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF CR LF CR is an empty line") << QByteArray("a\n\r\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF LF is an empty line") << QByteArray("a\n\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("byte-order mark is not text")
+        << QByteArray("\xEF\xBB\xBF\"a,b\",c\n") << QByteArrayList{"a,b", "c"};
+    QTest::newRow("byte-order mark later is text") << QByteArray("a\n\xEF\xBB\xBF"
+                                                                 "b")
+                                                   << QByteArrayList{"a", "\xEF\xBB\xBF"
+                                                                          "b"};
     QTest::newRow("CR CR LF is an empty line") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
     QTest::newRow("text after a closing quote is dropped")
         << QByteArray("\"a\"xyz\r\nb\r\n") << QByteArrayList{"a", "b"};
@@ -164,15 +172,19 @@ void TextCursorTest::lineReading_data() {
     QTest::newRow("no final CR LF") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QByteArrayList{"", ""};
     QTest::newRow("zero bytes") << QByteArray() << QByteArrayList{};
-    QTest::newRow("lone LF is part of the line") << QByteArray("a\nb\r\nc") << QByteArrayList{"a\nb", "c"};
-    QTest::newRow("line starting with LF") << QByteArray("a\r\n\nb\r\n") << QByteArrayList{"a", "\nb"};
+    QTest::newRow("lone LF ends a line") << QByteArray("a\nb\r\nc") << QByteArrayList{"a", "b", "c"};
+    QTest::newRow("CR LF then LF") << QByteArray("a\r\n\nb\r\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF CR is one line end") << QByteArray("a\n\rb\n\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF lines with an empty line") << QByteArray("a\n\nb\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("byte-order mark is not part of line 1") << QByteArray("\xEF\xBB\xBF"
+                                                                         "a\nb")
+                                                           << QByteArrayList{"a", "b"};
     QTest::newRow("lone CR ends a line") << QByteArray("a\rb") << QByteArrayList{"a", "b"};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QByteArrayList{"a", ""};
     QTest::newRow("final lone CR") << QByteArray("a\r") << QByteArrayList{"a"};
     QTest::newRow("two lone CRs") << QByteArray("a\r\rb\r\n") << QByteArrayList{"a", "", "b"};
-    QTest::newRow("final lone LF is part of the last line")
-        << QByteArray("a\r\nb\n") << QByteArrayList{"a", "b\n"};
-    QTest::newRow("a lone LF alone") << QByteArray("\n") << QByteArrayList{"\n"};
+    QTest::newRow("final lone LF") << QByteArray("a\r\nb\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("a lone LF alone") << QByteArray("\n") << QByteArrayList{""};
     QTest::newRow("commas, quotes and spaces are kept")
         << QByteArray("  \"a,b\" ,c  \r\n") << QByteArrayList{"  \"a,b\" ,c  "};
     QTest::newRow("Japanese text") << sjis(QStringLiteral("表示,ソフト\r\n　山\r\n"))
@@ -185,8 +197,9 @@ void TextCursorTest::lineReading() {
     QFETCH(QByteArrayList, lines);
     QCOMPARE(allLines(data), lines);
 
-    // The buffer text of a load: the same lines, each followed by CR LF.
-    QByteArray expected;
+    // The buffer text of a load: the same lines, each followed by CR LF, behind the file's
+    // byte-order mark if it has one.
+    QByteArray expected = data.startsWith("\xEF\xBB\xBF") ? data.left(3) : QByteArray();
     for (const QByteArray& line : lines)
         expected += line + "\r\n";
     QCOMPARE(linesWithCrLf(data), expected);

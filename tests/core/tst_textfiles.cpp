@@ -1,12 +1,14 @@
 // Whole-file reads and writes of the working files: what is on the disk afterwards.
 
 #include "core/TextFiles.h"
+#include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -21,6 +23,9 @@ private slots:
     void folderInThePlace();
     void append();
     void readFailures();
+    void refusedFiles_data();
+    void refusedFiles();
+    void unreadableFile();
 };
 
 void TextFilesTest::overwrite_data() {
@@ -100,6 +105,70 @@ void TextFilesTest::readFailures() {
     const FileBytes file = readFileBytes(dir.filePath(QStringLiteral("a.dat")));
     QVERIFY(file.ok());
     QCOMPARE(file.bytes, QByteArray("a\r\n"));
+}
+
+void TextFilesTest::refusedFiles_data() {
+    // How a reader meets a name that is not a data file; `make` builds it in the folder.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("通常のファイルではありません");
+    QTest::newRow("link to a device")
+        << QStringLiteral("link to device") << QStringLiteral("通常のファイルではありません");
+    QTest::newRow("named pipe with no writer")
+        << QStringLiteral("pipe") << QStringLiteral("通常のファイルではありません");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("フォルダ");
+    QTest::newRow("over the size limit") << QStringLiteral("large") << QStringLiteral("64 MB");
+    QTest::newRow("dangling link") << QStringLiteral("dangling link") << QStringLiteral("開けません");
+}
+
+void TextFilesTest::refusedFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("x.dat"));
+    if (kind == QStringLiteral("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QStringLiteral("link to device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QStringLiteral("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.dat")));
+    } else if (kind == QStringLiteral("large")) {
+        QFile file(path); // sparse: takes no room on the disk
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxTextFileBytes + 1));
+    } else if (kind == QStringLiteral("dangling link")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+    }
+    // Returns at once, with the reason and no bytes; the shared opener says the same.
+    const FileBytes read = readFileBytes(path);
+    QVERIFY(!read.ok());
+    QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    QVERIFY(read.bytes.isEmpty());
+    QFile file;
+    QVERIFY(!openTextFile(file, path));
+    QVERIFY(!file.isOpen());
+}
+
+void TextFilesTest::unreadableFile() {
+    // A data file that exists but that the user may not read; run as a user for whom modes hold.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("secret.dat"));
+    writeBytes(path, "a\r\n");
+    QVERIFY(handToChildUser(path, 0000));
+    QVERIFY(handToChildUser(dir.path(), 0755));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            const FileBytes read = readFileBytes(path);
+            return !read.ok() && read.bytes.isEmpty() ? 0 : 1;
+        },
+        limits);
+    QCOMPARE(status, 0);
 }
 
 QTEST_GUILESS_MAIN(TextFilesTest)

@@ -38,7 +38,7 @@ QByteArray oldText(int page, int field) {
 void fillWithOldText(PageTable& table) {
     for (int p = 1; p <= PageTable::PageCapacity; ++p)
         for (int f = 1; f <= CardPage::FieldCount; ++f)
-            table.page(p).setField(f, oldText(p, f));
+            table.page(p).setField(f, oldText(p, f), TextEncoding::Cp932);
 }
 
 QByteArray readBytes(const QString& path) {
@@ -57,16 +57,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
-}
-
-bool canCreateFileIn(const QString& folder) {
-    const QString probe = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.close();
-    QFile::remove(probe);
-    return true;
 }
 
 int openDescriptorCount() {

@@ -34,8 +34,6 @@ QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 // Names of the entries of a folder, sorted.
 QStringList entries(const QString& folder);
-// True when a new file can be created in the folder (false for a read-only folder unless root).
-bool canCreateFileIn(const QString& folder);
 // How many file descriptors this process holds open.
 int openDescriptorCount();
 
