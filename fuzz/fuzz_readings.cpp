@@ -1,11 +1,12 @@
 // Any bytes as a data file: the page reading into a page table, the line reading and the field
-// reading to the end, the buffer text of a load and the code-page-932 codec. Besides crashing,
+// reading to the end, the buffer text of a load, the choice of encoding and both codecs. Besides crashing,
 // a reading that breaks one of its own rules stops the run.
 
 #include "core/Cp932.h"
 #include "core/DataLoader.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
+#include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 
@@ -40,24 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readPages(cursor, *table);
         require(table->pageCount() >= 0 && table->pageCount() <= PageTable::PageCapacity + 1,
                 "page count between 0 and 101");
-        require((table->pageCount() == 0) == bytes.isEmpty(), "no page begun only for zero bytes");
+        require((table->pageCount() == 0) == (bytes.isEmpty() || bytes == "\xEF\xBB\xBF"),
+                "no page begun only for zero bytes or a byte-order mark alone");
         require(table->pageCount() == PageTable::PageCapacity + 1 || cursor.atEnd(),
                 "the page reading ends at the end of the file or at page 101");
     }
 
     {
-        // The line reading: lines without CR, each further than the last, up to the end.
+        // The line reading: lines without line ends, each further than the last, up to the end.
         TextCursor cursor(bytes);
-        QByteArray buffer;
+        QByteArray buffer = startsWithByteOrderMark(bytes) ? bytes.left(3) : QByteArray();
         qsizetype before = 0;
         while (std::optional<QByteArray> line = cursor.readLine()) {
-            require(!line->contains('\r'), "a line holds no CR");
+            require(!line->contains('\r') && !line->contains('\n'), "a line holds no line end");
             require(cursor.position() > before, "each line reading moves on");
             before = cursor.position();
             buffer += *line + "\r\n";
         }
         require(cursor.atEnd(), "the line reading ends at the end of the file");
-        require(buffer == linesWithCrLf(bytes), "the buffer text is the lines, each + CR LF");
+        require(buffer == linesWithCrLf(bytes), "the buffer text is the mark and the lines, each + CR LF");
+        require(linesWithCrLf(buffer) == buffer, "the buffer text reads as the same lines");
         require(workingCopyBytes(bytes) == buffer + "\r\n", "the working copy is the buffer + CR LF");
     }
 
@@ -95,6 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (valid) {
         const Cp932::Encoded encoded = Cp932::encode(text);
         require(encoded.ok, "decoded text encodes again");
+    }
+
+    const TextCodec codec = TextCodec::forFile(bytes);
+    if (codec.isUtf8()) {
+        const QByteArrayView body =
+            codec.hasByteOrderMark() ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        if (isValidUtf8(body)) {
+            const EncodedText again = codec.encode(codec.decode(bytes));
+            require(again.ok && again.bytes == body, "valid UTF-8 decodes and encodes to the same bytes");
+        }
+    } else {
+        bool multiByte = false;
+        require(!isValidUtf8(bytes, &multiByte) || !multiByte,
+                "code page 932 only for bytes that are not UTF-8 with a multi-byte character");
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/ProcessGuards.h"
 #include "windows/Fonts.h"
 #include "windows/HelpLauncher.h"
 #include "windows/StudyTables.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    zelk::guardFileWrites();
     // The page tables outlive every window, the application included.
     zelk::StudyTables tables;
     QApplication app(argc, argv);

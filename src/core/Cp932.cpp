@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace zelk {
 
@@ -17,18 +18,34 @@ bool isSingleByte(unsigned char b) {
     return b <= 0x7f || (b >= 0xa1 && b <= 0xdf);
 }
 
+// Opening the code page's converter costs more than decoding a card's text, so each thread keeps
+// one of each. A converter's error flag stays set once raised, so one that met an error is
+// replaced by a fresh one before the next use.
+QStringDecoder& decoder() {
+    thread_local std::optional<QStringDecoder> converter;
+    if (!converter || converter->hasError())
+        converter.emplace("CP932", QStringDecoder::Flag::Stateless);
+    return *converter;
+}
+
+QStringEncoder& encoder() {
+    thread_local std::optional<QStringEncoder> converter;
+    if (!converter || converter->hasError())
+        converter.emplace("CP932", QStringEncoder::Flag::Stateless);
+    return *converter;
+}
+
 QString decodeRun(QByteArrayView bytes) {
-    QStringDecoder decoder("CP932", QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    return decoder().decode(bytes);
 }
 
 } // namespace
 
 QString Cp932::decode(QByteArrayView bytes) {
     {
-        QStringDecoder decoder("CP932", QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
+        QStringDecoder& whole = decoder();
+        QString text = whole.decode(bytes);
+        if (!whole.hasError())
             return text;
     }
     // The codec marks a bad byte with U+001A, which shows as nothing, and drops a lead byte at
@@ -59,10 +76,10 @@ QString Cp932::decode(QByteArrayView bytes) {
 }
 
 bool Cp932::isValid(QByteArrayView bytes) {
-    QStringDecoder decoder("CP932", QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    QStringDecoder& whole = decoder();
+    const QString text = whole.decode(bytes);
     Q_UNUSED(text);
-    return !decoder.hasError();
+    return !whole.hasError();
 }
 
 namespace {
@@ -116,9 +133,9 @@ Cp932::Encoded Cp932::encode(QStringView original) {
 
     Encoded result;
     {
-        QStringEncoder encoder("CP932", QStringEncoder::Flag::Stateless);
-        result.bytes = encoder.encode(text);
-        if (!encoder.hasError())
+        QStringEncoder& whole = encoder();
+        result.bytes = whole.encode(text);
+        if (!whole.hasError())
             return result;
     }
     // Find the first character that the code page cannot hold, one code point at a time.
@@ -127,9 +144,9 @@ Cp932::Encoded Cp932::encode(QStringView original) {
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype width = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QStringEncoder encoder("CP932", QStringEncoder::Flag::Stateless);
-        const QByteArray piece = encoder.encode(text.mid(i, width));
-        if (encoder.hasError()) {
+        QStringEncoder& single = encoder();
+        const QByteArray piece = single.encode(text.mid(i, width));
+        if (single.hasError()) {
             result.badIndex = i;
             result.badCharacter = width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                              : char32_t(text.at(i).unicode());

@@ -1,5 +1,6 @@
 #include "core/TextFiles.h"
 
+#include "core/TextCodec.h"
 #include "core/TextCursor.h"
 
 #include <QFile>
@@ -152,11 +153,11 @@ QByteArray linesWithCrLf(const QByteArray& data) {
     // Every line of the line reading followed by CR LF. A file already in that form, the usual
     // case, is handed back without a copy.
     const qsizetype size = data.size();
-    if (size == 0)
-        return {};
     const char* const bytes = data.constData();
-
-    qsizetype pos = 0;
+    // A byte-order mark is not a line: it stays in front of the lines.
+    qsizetype pos = startsWithByteOrderMark(data) ? utf8ByteOrderMark().size() : 0;
+    if (pos == size)
+        return data;
     for (;;) {
         const qsizetype end = findLineEnd(bytes, pos, size);
         if (end == size)

@@ -3,6 +3,7 @@
 #include "core/Cp932.h"
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
+#include "core/ProcessGuards.h"
 #include "core/TextFiles.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
@@ -53,6 +54,7 @@ private slots:
     void unopenableFile_data();
     void unopenableFile();
     void workingCopyCannotBeWritten();
+    void fileSizeLimit();
     void unusableFiles_data();
     void unusableFiles();
     void dataFileIsNotWritten();
@@ -270,6 +272,29 @@ void DataLoaderTest::workingCopyCannotBeWritten() {
              loadSteps(QStringLiteral("a.dat"), m_folder + QStringLiteral("/a.dat"), QStringLiteral("1/1")));
     QCOMPARE(box(window, 1), QStringLiteral("a題名"));
     QVERIFY(QFileInfo(m_folder + QStringLiteral("/kpri.da1")).isDir());
+}
+
+void DataLoaderTest::fileSizeLimit() {
+    // Under a file-size limit the working copy cannot be written whole: the load goes on quietly
+    // with the program's guard in place, where the system would otherwise end the process.
+    const QByteArray data = crlfLines(pageTexts(QStringLiteral("a"))) + QByteArray(8192, 'x');
+    writeBytes(m_folder + QStringLiteral("/a.dat"), data);
+    ChildLimits limits;
+    limits.fileSizeLimit = 4096;
+    limits.ignoreFileSizeSignal = false;
+    const int status = runInChild(
+        [&] {
+            guardFileWrites();
+            auto table = std::make_unique<PageTable>();
+            RecordingWindow window(*table);
+            const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);
+            if (outcome.failedStep != LoadStep::WriteWorkingCopy)
+                return 1;
+            return window.steps.last() == QStringLiteral("question") ? 0 : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(m_folder + QStringLiteral("/a.dat")), data);
 }
 
 void DataLoaderTest::unusableFiles_data() {

@@ -176,6 +176,7 @@ void TextCursorTest::lineReading_data() {
     QTest::newRow("CR LF then LF") << QByteArray("a\r\n\nb\r\n") << QByteArrayList{"a", "", "b"};
     QTest::newRow("LF CR is one line end") << QByteArray("a\n\rb\n\r") << QByteArrayList{"a", "b"};
     QTest::newRow("LF lines with an empty line") << QByteArray("a\n\nb\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QByteArrayList{};
     QTest::newRow("byte-order mark is not part of line 1") << QByteArray("\xEF\xBB\xBF"
                                                                          "a\nb")
                                                            << QByteArrayList{"a", "b"};

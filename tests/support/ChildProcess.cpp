@@ -37,7 +37,7 @@ int runInChild(const std::function<int()>& body, const ChildLimits& limits) {
                 _exit(120);
         }
         if (limits.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(121);

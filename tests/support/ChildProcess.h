@@ -8,8 +8,9 @@ namespace zelk::test {
 
 // What a forked child runs under.
 struct ChildLimits {
-    qint64 fileSizeLimit = -1; // bytes a file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); -1: none
-    bool withoutRoot = false;  // run as "nobody" when the test runs as root, so permissions hold
+    qint64 fileSizeLimit = -1;        // bytes a file may grow to (RLIMIT_FSIZE); -1: none
+    bool ignoreFileSizeSignal = true; // false: SIGXFSZ keeps the system's default (the process ends)
+    bool withoutRoot = false;         // run as "nobody" when the test runs as root, so permissions hold
 };
 
 // Runs `body` in a forked copy of this process and gives its exit code (-1 when it did not exit
