@@ -1,5 +1,6 @@
 #include "windows/Fonts.h"
 #include "windows/HelpLauncher.h"
+#include "windows/JapaneseTranslation.h"
 #include "windows/StudyTables.h"
 #include "windows/WindowSwitcher.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     // Windows close and open one another; the program ends by its own rule, not Qt's.
     QApplication::setQuitOnLastWindowClosed(false);
     zelk::installFontSubstitutions();
+    zelk::installJapaneseTranslation();
     zelk::HelpLauncher::rememberStartFolder();
 
     zelk::WindowSwitcher switcher(tables);
