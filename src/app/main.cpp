@@ -1,6 +1,7 @@
 #include "core/ProcessGuards.h"
 #include "windows/Fonts.h"
 #include "windows/HelpLauncher.h"
+#include "windows/JapaneseTranslation.h"
 #include "windows/StudyTables.h"
 #include "windows/WindowSwitcher.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     // Windows close and open one another; the program ends by its own rule, not Qt's.
     QApplication::setQuitOnLastWindowClosed(false);
     zelk::installFontSubstitutions();
+    zelk::installJapaneseTranslation();
     zelk::HelpLauncher::rememberStartFolder();
 
     zelk::WindowSwitcher switcher(tables);

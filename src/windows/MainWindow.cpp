@@ -5,12 +5,14 @@
 #include "windows/BufferBox.h"
 #include "windows/Buttons.h"
 #include "windows/CardSlot.h"
+#include "windows/DefaultPrinter.h"
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
 #include "windows/FileList.h"
 #include "windows/FolderList.h"
 #include "windows/Fonts.h"
 #include "windows/MessagePort.h"
+#include "windows/PanelStatusBar.h"
 #include "windows/SheetPrinting.h"
 #include "windows/StudyCards.h"
 #include "windows/TabPanel.h"
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -124,13 +125,17 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
 
     // The opening steps, in their order.
     m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + [] {
-        const QString name = QPrinterInfo::defaultPrinterName();
+        const QString name = defaultPrinterName();
         return name.isEmpty() ? QStringLiteral("（なし）") : name;
     }());
     m_study->open();
     m_helpFileName = QStringLiteral("zelk.chm");
 
-    resize(twips(ClientWidth), twips(ClientHeight) + menuBar()->sizeHint().height() + statusBar()->height());
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(twips(ClientWidth), twips(ClientHeight) + menuHeight + statusBar()->height());
+    // Narrower, the status-bar panels would run into one another; lower, the toolbar would go.
+    setMinimumSize(static_cast<PanelStatusBar*>(statusBar())->minimumPanelsWidth(),
+                   menuHeight + twips(360) + statusBar()->height());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -331,26 +336,16 @@ void MainWindow::buildSidePanel(QWidget* client) {
 }
 
 void MainWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
+    auto* bar = new PanelStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(twips(375));
+    setStatusBar(bar);
     const int widths[] = {3000, 3500, 1000, 1000};
     for (size_t i = 0; i < m_panels.size(); ++i) {
-        auto* panel = new QLabel;
-        panel->setObjectName(QStringLiteral("StatusBar1_panel%1").arg(i + 1));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(twips(widths[i]));
-        if (i >= 2) {
-            panel->setFixedWidth(twips(widths[i]));
+        QLabel* panel = bar->addPanel(QStringLiteral("StatusBar1_panel%1").arg(i + 1), twips(widths[i]));
+        if (i >= 2)
             panel->setAlignment(Qt::AlignCenter);
-        } else if (i == 1) {
-            panel->setFixedWidth(twips(widths[i]));
-        }
         m_panels[i] = panel;
-        if (i == 0)
-            bar->addWidget(panel, 1);
-        else
-            bar->addPermanentWidget(panel);
     }
     updateClock();
     auto* clock = new QTimer(this);

@@ -90,7 +90,7 @@ def classify(window):
     if window.name == "Zelkora" and window.width >= twips(11655):
         return "main"
     return {"１カードモード": "one-card", "データ編集": "editor", "zelk": "message", "終了": "exit question",
-            "Print": "print dialog"}.get(window.name, "unknown")
+            "印刷": "print dialog"}.get(window.name, "unknown")
 
 
 class Scenario:

@@ -7,6 +7,7 @@
 #include "windows/FileList.h"
 #include "windows/FolderList.h"
 #include "windows/Fonts.h"
+#include "windows/JapaneseTranslation.h"
 #include "windows/MainWindow.h"
 #include "windows/ShuffleRandom.h"
 #include "windows/StudyCards.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -31,6 +34,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <deque>
 #include <memory>
@@ -166,6 +170,8 @@ private slots:
     void cardFacesAndColours();
     void decorationIsDrawn();
     void statusBarPanels();
+    void panelOneTakesWhatTheOthersLeave_data();
+    void panelOneTakesWhatTheOthersLeave();
 
     void loadShowsThePage();
     void pageIndicatorAfterLoad_data();
@@ -183,6 +189,8 @@ private slots:
 
     void exitConfirmation_data();
     void exitConfirmation();
+    void messageBoxButtonsInJapanese_data();
+    void messageBoxButtonsInJapanese();
     void toolbarIndexesWithoutButtonDoNothing_data();
     void toolbarIndexesWithoutButtonDoNothing();
 
@@ -584,6 +592,34 @@ void TstMainWindow::statusBarPanels() {
     QVERIFY(panel(window, 3)->text().contains(QString::number(QDate::currentDate().day())));
 }
 
+void TstMainWindow::panelOneTakesWhatTheOthersLeave_data() {
+    QTest::addColumn<int>("widen");
+    QTest::addColumn<int>("panelOne");
+    // At the opening size panel 1 is 5925 twips; it takes every pixel the window gains or loses,
+    // down to the window's minimum, where it keeps its own minimum of 3000.
+    QTest::newRow("opening size") << 0 << twips(5925);
+    QTest::newRow("wider by 120 px") << 120 << twips(5925) + 120;
+    QTest::newRow("narrower by 60 px") << -60 << twips(5925) - 60;
+    QTest::newRow("narrowest") << -1000 << twips(3000);
+}
+
+void TstMainWindow::panelOneTakesWhatTheOthersLeave() {
+    QFETCH(int, widen);
+    QFETCH(int, panelOne);
+    MainWindow* window = openWindow();
+    QCOMPARE(window->width(), twips(11655));
+    window->resize(window->width() + widen, window->height());
+    QApplication::processEvents();
+    QCOMPARE(panel(window, 1)->width(), panelOne);
+    // Edge to edge, in order, and all inside the bar: no panel's text runs over another's.
+    for (int number = 2; number <= 4; ++number)
+        QCOMPARE(panel(window, number)->x(), panel(window, number - 1)->geometry().right() + 1);
+    QVERIFY(panel(window, 4)->geometry().right() < window->statusBar()->width());
+    QCOMPARE(panel(window, 2)->width(), twips(3500));
+    // The toolbar band and the status bar stay whole at the smallest size.
+    QVERIFY(window->height() >= window->menuBar()->height() + twips(360) + twips(375));
+}
+
 void TstMainWindow::loadShowsThePage() {
     m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
     MainWindow* window = openWindow();
@@ -813,6 +849,41 @@ void TstMainWindow::exitConfirmation_data() {
     QTest::newRow("menu, Yes") << QStringLiteral("endme") << int(AnswerYes);
     QTest::newRow("toolbar 4, No") << QStringLiteral("toolbar") << int(AnswerNo);
     QTest::newRow("toolbar 4, Yes") << QStringLiteral("toolbar") << int(AnswerYes);
+}
+
+void TstMainWindow::messageBoxButtonsInJapanese_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("exit confirmation")
+        << QStringLiteral("exit") << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")};
+    QTest::newRow("failure of a shuffle") << QStringLiteral("shuffle") << QStringList{QStringLiteral("OK")};
+}
+
+// The real message boxes, with Qt's Japanese translation in place as at the program's start.
+void TstMainWindow::messageBoxButtonsInJapanese() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, buttons);
+    QVERIFY(installJapaneseTranslation());
+    setMessagePort(nullptr);
+    MainWindow* window = openWindow();
+    QStringList shown;
+    QTimer::singleShot(0, window, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // Left to right as the box lays them out; the accelerator's "(&Y)" is no part of the word.
+        QList<QAbstractButton*> pressable = box->buttons();
+        std::sort(pressable.begin(), pressable.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+        for (QAbstractButton* button : pressable)
+            shown << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        box->reject();
+    });
+    if (action == QStringLiteral("exit"))
+        window->confirmExit();
+    else
+        window->shuffle();
+    QCOMPARE(shown, buttons);
 }
 
 void TstMainWindow::exitConfirmation() {
