@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 
 namespace zelk {
@@ -11,10 +12,26 @@ TextBox::TextBox(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(2);
+    // Any other change of the document (clear(), typing) makes it the whole text again.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_settingText)
+            return;
+        m_shortened = false;
+        m_text.clear();
+    });
 }
 
 void TextBox::setText(const QString& text) {
-    setPlainText(text);
+    m_shortened = isReadOnly() && text.size() > ShownLength;
+    m_text = m_shortened ? text : QString();
+    const QScopedValueRollback setting(m_settingText, true);
+    if (m_shortened) {
+        // A character of two code units is not cut in two.
+        const bool pairCut = text.at(ShownLength - 1).isHighSurrogate();
+        setPlainText(text.first(pairCut ? ShownLength - 1 : ShownLength));
+    } else {
+        setPlainText(text);
+    }
     if (m_alignment != Qt::AlignLeft) {
         QTextOption option = document()->defaultTextOption();
         option.setAlignment(m_alignment);
@@ -49,7 +66,7 @@ bool TextBox::roomFor(int characters) const {
     if (m_inputLimit <= 0)
         return true;
     const int selected = static_cast<int>(textCursor().selectedText().size());
-    return toPlainText().size() - selected + characters <= m_inputLimit;
+    return text().size() - selected + characters <= m_inputLimit;
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -6,12 +6,22 @@ namespace zelk {
 
 // A text box: plain text, read-only or editable, with border, alignment, colours, font and word
 // wrap. The input limit bounds only what a user types; text the program puts there stays whole.
+//
+// A read-only box lays out only the beginning of a long text, ShownLength characters, though it
+// keeps and gives back the whole text. The boxes show a few lines, and the wrapped layout of a
+// long text costs far more than the box could ever show: one word without a break of 1 MB takes
+// minutes, since the line breaker looks for a word end through the rest of the word on every line.
 class TextBox : public QTextEdit {
     Q_OBJECT
 public:
+    // Many times what the largest box shows (three lines of some eighty narrow characters), and
+    // cheap to wrap even as one word.
+    static constexpr qsizetype ShownLength = 1024;
+
     explicit TextBox(QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    // The whole text, also where the box shows only its beginning.
+    QString text() const { return m_shortened ? m_text : toPlainText(); }
     void setText(const QString& text);
 
     void setAlignment(Qt::Alignment alignment);
@@ -29,6 +39,9 @@ protected:
 private:
     bool roomFor(int characters) const;
 
+    QString m_text; // the whole text while the box shows its beginning
+    bool m_shortened = false;
+    bool m_settingText = false;
     int m_inputLimit = 0; // 0: no limit
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };

@@ -1,3 +1,4 @@
+#include "core/Cp932.h"
 #include "core/DataFolder.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
@@ -183,6 +184,8 @@ private slots:
     void longPathKeepsTheWindowSize();
     void vanishedFileLeavesTheWindowUsable();
     void unwritableWorkingCopyIsQuiet();
+    void longFieldShowsItsStartAndStaysWhole_data();
+    void longFieldShowsItsStartAndStaysWhole();
 
     void scrollBarsShowTheirValues_data();
     void scrollBarsShowTheirValues();
@@ -792,6 +795,60 @@ void TstMainWindow::unwritableWorkingCopyIsQuiet() {
     QCOMPARE(m_messages->shown.size(), 1);
     QCOMPARE(m_messages->shown.first().text, QStringLiteral("並べ替えるデータが読み込まれていません"));
     QVERIFY(window->isVisible());
+}
+
+void TstMainWindow::longFieldShowsItsStartAndStaysWhole_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("field");
+    const QString word = unbrokenWord(1 << 20);
+    QStringList page = DataFolder::page();
+    page[3] = word;
+    QTest::newRow("unbroken 1 MB, question 1") << page << 4;
+    QTest::newRow("unbroken 1 MB, the file's only line (title)") << QStringList{word} << 1;
+    page = DataFolder::page();
+    page[22] = word;
+    QTest::newRow("unbroken 1 MB, answer 10") << page << 23;
+    page = DataFolder::page();
+    page[12] = QString(1 << 19, QChar(u'漢'));
+    QTest::newRow("Japanese 1 MB, question 10") << page << 13;
+    page = DataFolder::page();
+    page[3] = QStringLiteral("word ").repeated(1 << 18);
+    QTest::newRow("spaced words 1 MB, question 1") << page << 4;
+}
+
+// A field far longer than a card holds loads at once: its box shows the start of the text wrapped
+// at the box's edge, and the whole text goes on to printing and back into the table.
+void TstMainWindow::longFieldShowsItsStartAndStaysWhole() {
+    QFETCH(QStringList, lines);
+    QFETCH(int, field);
+    m_folder->writeLines(QStringLiteral("long.dat"), lines);
+    MainWindow* window = openWindow();
+    load(QStringLiteral("long.dat"));
+
+    const QString text = lines.at(field - 1).trimmed();
+    if (field >= 14)
+        clickButton(window, QStringLiteral("Command2"));
+    TextBox* shown = window->study().box(field);
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->text() == text);
+    const TopLine top = topLine(shown);
+    QVERIFY2(top.lines > 1, "the text is not wrapped");
+    QVERIFY(!top.text.isEmpty());
+    QVERIFY2(text.startsWith(top.text), qPrintable(top.text));
+    QVERIFY2(top.width <= shown->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(top.width).arg(shown->viewport()->width())));
+    if (field != 1)
+        QCOMPARE(box(window, 1)->text(), QStringLiteral("Pタイトル"));
+
+    if (field >= 4) {
+        const SheetTexts texts = window->cardTexts();
+        const size_t index = static_cast<size_t>((field - 4) % 10);
+        QVERIFY((field <= 13 ? texts.questions[index] : texts.answers[index]) == text);
+    }
+    // setdata copies the boxes back: the table keeps the whole field.
+    window->study().setdata();
+    QVERIFY(m_table->page(1).field(field) == Cp932::encode(text).bytes);
+    QVERIFY(m_messages->shown.isEmpty());
 }
 
 void TstMainWindow::scrollBarsShowTheirValues_data() {

@@ -84,6 +84,7 @@ private slots:
 
     void loadKeepsTheCardOnShowOnItsQuestion();
     void loadWritesTheWorkingCopy();
+    void longFieldShowsItsStart();
     void vanishedFileIsDroppedFromTheListQuietly();
     void shortFileKeepsEarlierFields();
     void tableOutlivesTheWindow();
@@ -391,6 +392,27 @@ void TstOneCard::loadKeepsTheCardOnShowOnItsQuestion() {
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblrec"))->text(), QStringLiteral("1/1"));
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Textname"))->text(), QStringLiteral("new.dat"));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+// One word of 1 MB in question 1 loads at once; the large card shows the start of it, wrapped at
+// the box's edge, and keeps the whole text.
+void TstOneCard::longFieldShowsItsStart() {
+    QStringList lines = DataFolder::page();
+    const QString word = unbrokenWord(1 << 20);
+    lines[3] = word;
+    m_folder->writeLines(QStringLiteral("long.dat"), lines);
+    OneCardWindow* window = openWindow();
+    load(window, QStringLiteral("long.dat"));
+
+    TextBox* question = panel(window, 1)->questionBox();
+    QVERIFY(question->isVisible());
+    QVERIFY(question->text() == word);
+    const TopLine top = topLine(question);
+    QVERIFY(top.lines > 1);
+    QVERIFY(!top.text.isEmpty());
+    QVERIFY2(word.startsWith(top.text), qPrintable(top.text));
+    QVERIFY(top.width <= question->viewport()->width());
+    QCOMPARE(panel(window, 1)->answerBox()->text(), QStringLiteral("P答1"));
 }
 
 void TstOneCard::loadWritesTheWorkingCopy() {

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace zelk::test {
 
@@ -79,6 +82,27 @@ void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+QString unbrokenWord(qsizetype length) {
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QString word(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        word[i] = alphabet.at(i % alphabet.size());
+    return word;
+}
+
+TopLine topLine(QTextEdit* box) {
+    QTextDocument* document = box->document();
+    // The size the document is laid out for is the box's text width.
+    (void)document->size();
+    const QTextBlock first = document->firstBlock();
+    const QTextLayout* layout = first.layout();
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const QTextLine line = layout->lineAt(0);
+    return {first.text().mid(line.textStart(), line.textLength()), line.naturalTextWidth(),
+            layout->lineCount()};
 }
 
 } // namespace zelk::test

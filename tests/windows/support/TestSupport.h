@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <deque>
 
 namespace zelk::test {
@@ -44,5 +45,17 @@ private:
 
 // Lets queued events run, including deferred deletes, so closed windows are gone.
 void settle();
+
+// One word of ASCII letters and digits without a space or a comma, `length` characters long.
+QString unbrokenWord(qsizetype length);
+
+// What a text box shows on its top line, and the number of lines its first paragraph is wrapped
+// into; the box is laid out first, as it is before it is painted.
+struct TopLine {
+    QString text;
+    qreal width = 0;
+    int lines = 0;
+};
+TopLine topLine(QTextEdit* box);
 
 } // namespace zelk::test
