@@ -1,0 +1,192 @@
+// The same cards written as Linux and Windows editors write them: code page 932 with CR LF, UTF-8
+// with LF, UTF-8 with a byte-order mark and CR LF, UTF-8 with lone CRs. Each twin must show the same
+// cards in both study windows, print the same texts and shuffle into its own encoding.
+
+#include "core/Cp932.h"
+#include "core/PageTable.h"
+#include "core/RandomSource.h"
+#include "core/TextCodec.h"
+#include "support/SwitchingSupport.h"
+#include "support/TestSupport.h"
+#include "windows/CardSlot.h"
+#include "windows/Fonts.h"
+#include "windows/MainWindow.h"
+#include "windows/OneCardWindow.h"
+#include "windows/ShuffleRandom.h"
+#include "windows/TextBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+using namespace zelk;
+using namespace zelk::test;
+
+namespace {
+
+// The page of every twin: Japanese, half-width katakana, a quoted comma, full-width spaces.
+QStringList twinPage() {
+    QStringList lines{QStringLiteral("動物の名前"), QStringLiteral("その１"),
+                      QStringLiteral("次の語の意味を答えましょう。")};
+    for (int k = 1; k <= 10; ++k)
+        lines << QStringLiteral("問%1　ﾈｺ・猫").arg(k);
+    for (int k = 1; k <= 10; ++k)
+        lines << (k == 3 ? QStringLiteral("\"cat, kitty\"") : QStringLiteral("答%1 ねこ").arg(k));
+    return lines;
+}
+
+QString shown(int field) {
+    const QString line = twinPage().at(field - 1);
+    return line.startsWith(QLatin1Char('"')) ? line.mid(1, line.size() - 2) : line;
+}
+
+struct Twin {
+    bool utf8;
+    bool byteOrderMark;
+    QByteArray lineEnd;
+};
+
+QByteArray twinBytes(const Twin& twin, const QStringList& lines) {
+    QByteArray bytes = twin.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QString& line : lines)
+        bytes += (twin.utf8 ? line.toUtf8() : Cp932::encode(line).bytes) + twin.lineEnd;
+    return bytes;
+}
+
+// Draws that make the shuffle take question lines 13, 12, …, 4: the pairs in reverse.
+class ReverseRandom final : public RandomSource {
+public:
+    void reseed() override {}
+    double next() override {
+        const int line = 13 - m_next++ % 10;
+        return line / 100.0 + 0.005;
+    }
+
+private:
+    int m_next = 0;
+};
+
+TextBox* box(QWidget* window, int number) {
+    return window->findChild<TextBox*>(QStringLiteral("Text%1").arg(number));
+}
+
+// The box that shows a field: question k in Text(2k + 2), answer k in Text(2k + 3).
+TextBox* fieldBox(QWidget* window, int field) {
+    if (field <= 3)
+        return box(window, field);
+    return field <= 13 ? box(window, 2 * (field - 3) + 2) : box(window, 2 * (field - 13) + 3);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Twin)
+
+class TstFileEncodings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void twins_data();
+    void twins();
+
+private:
+    QString m_startFolder;
+    std::unique_ptr<DataFolder> m_folder;
+};
+
+void TstFileEncodings::initTestCase() {
+    installFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_startFolder = QDir::currentPath();
+}
+
+void TstFileEncodings::init() {
+    ScriptedMessages::install();
+    m_folder = std::make_unique<DataFolder>();
+}
+
+void TstFileEncodings::cleanup() {
+    settle();
+    QDir::setCurrent(m_startFolder);
+    m_folder.reset();
+    setMessagePort(nullptr);
+    setShuffleRandom(nullptr);
+}
+
+void TstFileEncodings::twins_data() {
+    QTest::addColumn<Twin>("twin");
+    QTest::newRow("code page 932, CR LF") << Twin{false, false, "\r\n"};
+    QTest::newRow("UTF-8, LF") << Twin{true, false, "\n"};
+    QTest::newRow("UTF-8 with byte-order mark, CR LF") << Twin{true, true, "\r\n"};
+    QTest::newRow("UTF-8, lone CR") << Twin{true, false, "\r"};
+}
+
+void TstFileEncodings::twins() {
+    QFETCH(Twin, twin);
+    const QByteArray bytes = twinBytes(twin, twinPage());
+    m_folder->writeBytes(QStringLiteral("twin.dat"), bytes);
+    QDir::setCurrent(m_folder->path());
+
+    // The main window: the page table and the cards.
+    PageTable mainTable;
+    auto window = std::make_unique<MainWindow>(mainTable);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    clickFile(window.get(), QStringLiteral("twin.dat"));
+    QCOMPARE(mainTable.pageCount(), 1);
+    for (int field = 1; field <= 23; ++field) {
+        QCOMPARE(mainTable.page(1).text(field), shown(field));
+        QCOMPARE(fieldBox(window.get(), field)->text(), shown(field));
+    }
+    // The printed texts are what the cards show.
+    const SheetTexts texts = window->cardTexts();
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(texts.questions[size_t(k - 1)], shown(3 + k));
+        QCOMPARE(texts.answers[size_t(k - 1)], shown(13 + k));
+    }
+    // The working copy keeps the file's encoding, with CR LF.
+    const QByteArray workingCopy = m_folder->readBytes(QStringLiteral("kpri.da1"));
+    QCOMPARE(workingCopy, twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, twinPage()) + "\r\n");
+
+    // The shuffle: the pairs in reverse, in the file's own encoding and byte-order mark.
+    setShuffleRandom(std::make_unique<ReverseRandom>());
+    window->shuffle();
+    QStringList reversed = twinPage().mid(0, 3);
+    for (int k = 10; k >= 1; --k)
+        reversed << twinPage().at(2 + k);
+    for (int k = 10; k >= 1; --k)
+        reversed << twinPage().at(12 + k);
+    const QByteArray shuffled = twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, reversed);
+    QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), shuffled + "\r\n");
+    QCOMPARE(TextCodec::forFile(shuffled).isUtf8(), twin.utf8);
+    QCOMPARE(box(window.get(), 4)->text(), shown(13));
+    QCOMPARE(box(window.get(), 23)->text(), shown(14));
+    QCOMPARE(m_folder->readBytes(QStringLiteral("twin.dat")), bytes);
+    window.reset();
+    settle();
+
+    // The one-card window shows the same cards.
+    PageTable oneCardTable;
+    auto* oneCard = new OneCardWindow(oneCardTable, nullptr);
+    oneCard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(oneCard));
+    showFolder(oneCard, m_folder->path());
+    clickFile(oneCard, QStringLiteral("twin.dat"));
+    for (int field = 1; field <= 23; ++field)
+        QCOMPARE(oneCardTable.page(1).text(field), shown(field));
+    for (int k = 1; k <= 10; ++k) {
+        auto* slot = oneCard->findChild<CardSlot*>(OneCardWindow::panelName(k));
+        QCOMPARE(slot->questionBox()->text(), shown(3 + k));
+        QCOMPARE(slot->answerBox()->text(), shown(13 + k));
+    }
+    oneCard->close();
+    delete oneCard;
+}
+
+QTEST_MAIN(TstFileEncodings)
+#include "tst_file_encodings.moc"
