@@ -1,6 +1,8 @@
 #include "print/PrinterSurface.h"
 
 #include <QPrinter>
+#include <QRawFont>
+#include <QtEndian>
 
 namespace zelk {
 
@@ -32,7 +34,7 @@ bool PrinterSurface::makesCopies() const {
 bool PrinterSurface::setFont(const QString& family, qreal points) {
     m_font = QFont(family);
     m_font.setPointSizeF(points);
-    m_metrics.emplace(m_font, &m_printer);
+    measureFont();
     if (m_painter.isActive())
         m_painter.setFont(m_font);
     return true;
@@ -46,17 +48,41 @@ bool PrinterSurface::setOrientation(QPageLayout::Orientation orientation) {
     return m_printer.setPageOrientation(orientation);
 }
 
-qreal PrinterSurface::textHeight(QStringView text) {
+// The font's own ascent and descent come from its horizontal header: for some faces Qt's descent
+// is the larger clipping descent meant for screens (IPAMincho: 4.08 mm a line instead of 1 em,
+// 3.70 mm, at 10.5 pt), which would set the lines too far apart.
+void PrinterSurface::measureFont() {
+    m_metrics.emplace(m_font, &m_printer);
+    m_lineHeightMm = millimetres(m_metrics->ascent() + m_metrics->descent());
+    const QRawFont raw = QRawFont::fromFont(m_font);
+    const QByteArray header = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
+    if (header.size() < 10 || raw.unitsPerEm() <= 0)
+        return;
+    const auto units = [&header](int offset) { return qFromBigEndian<qint16>(header.constData() + offset); };
+    const int ascent = units(4);
+    const int descent = units(6); // below the baseline, so negative
+    if (ascent - descent <= 0)
+        return;
+    const double emMm = m_font.pointSizeF() * 25.4 / 72.0;
+    m_lineHeightMm = (ascent - descent) * emMm / raw.unitsPerEm();
+}
+
+qreal PrinterSurface::textHeight(QStringView) {
     if (!m_metrics)
-        m_metrics.emplace(m_font, &m_printer);
-    const QRectF bounds = m_metrics->boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text.toString());
-    return millimetres(bounds.height());
+        measureFont();
+    return m_lineHeightMm;
 }
 
 qreal PrinterSurface::textWidth(QStringView text) {
     if (!m_metrics)
-        m_metrics.emplace(m_font, &m_printer);
+        measureFont();
     return millimetres(m_metrics->horizontalAdvance(text.toString()));
+}
+
+qreal PrinterSurface::paperBottom() const {
+    // Device positions count from the printable area's corner.
+    return m_printer.paperRect(QPrinter::Millimeter).bottom() -
+           m_printer.pageRect(QPrinter::Millimeter).top();
 }
 
 bool PrinterSurface::ensureBegun() {

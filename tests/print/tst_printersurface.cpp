@@ -57,6 +57,7 @@ private slots:
     void initTestCase();
     void measuresTheSheetFont_data();
     void measuresTheSheetFont();
+    void lineHeightIsTheFontsAscentAndDescent();
     void fiveLinesFitInARow();
     void wrapsWithTheSheetFont_data();
     void wrapsWithTheSheetFont();
@@ -97,6 +98,17 @@ void TestPrinterSurface::measuresTheSheetFont() {
     QVERIFY(surface.setFont(zelk::sheet::fontFamily(), zelk::sheet::FontPoints));
     QVERIFY2(qAbs(surface.textWidth(text) - width) < 0.01,
              qPrintable(QString::number(surface.textWidth(text))));
+}
+
+void TestPrinterSurface::lineHeightIsTheFontsAscentAndDescent() {
+    // IPAMincho's ascent and descent make one em, 3.704 mm at 10.5 pt; the larger descent that
+    // the face gives for screens (4.082 mm a line) must not set the lines apart.
+    QPrinter printer(QPrinter::HighResolution);
+    zelk::setUpPdfPrinter(printer, m_dir.filePath(QStringLiteral("em.pdf")));
+    zelk::PrinterSurface surface(printer);
+    QVERIFY(surface.setFont(zelk::sheet::fontFamily(), zelk::sheet::FontPoints));
+    const qreal lineHeight = surface.textHeight(zelk::sheet::lineHeightSample());
+    QVERIFY2(qAbs(lineHeight - 3.704) < 0.005, qPrintable(QString::number(lineHeight)));
 }
 
 void TestPrinterSurface::fiveLinesFitInARow() {
