@@ -23,6 +23,7 @@ qsizetype characterLength(QStringView text, qsizetype pos) {
 struct LineBreak {
     qsizetype end = 0;
     qsizetype next = 0;
+    qsizetype characters = 0; // in the line
 };
 
 bool isLineEnd(QChar c) {
@@ -31,12 +32,14 @@ bool isLineEnd(QChar c) {
 
 // The line is the longest run of characters up to the next line end whose width stays within
 // the cell (at least one character, when there is one before the line end). A longer run is
-// never narrower than a shorter one, so the first run that is too wide is found by trying 1, 2,
-// 4, 8 ... characters and then halving the gap. Characters of no width (form feeds, joiners,
-// combining marks) cannot make a line long in measuring work: the work for a line of L
-// characters is about L log L, not L squared, and the text is read no further than twice the
-// line.
-LineBreak nextLine(SheetSurface& surface, QStringView text, qsizetype start, double width) {
+// never narrower than a shorter one, so the first run that is too wide is found by stepping 1,
+// 2, 4, 8 ... characters from a first guess, up while the run fits and down while it does not,
+// and then halving the gap. Lines of one text tend to hold alike many characters, so the guess
+// is the last line's count, and a line usually costs two measurements. Characters of no width
+// (form feeds, joiners, combining marks) cannot make measuring a long line cost the square of its
+// length: a line of L characters costs about L log L, and the text is read no further than twice
+// the line or the guess.
+LineBreak nextLine(SheetSurface& surface, QStringView text, qsizetype start, double width, qsizetype guess) {
     const qsizetype size = text.size();
     // ends[k - 1] is the end of the line's first k characters; filled only as far as tried.
     QVarLengthArray<qsizetype, 128> ends;
@@ -49,22 +52,34 @@ LineBreak nextLine(SheetSurface& surface, QStringView text, qsizetype start, dou
         return qMin(count, ends.size());
     };
     const auto fits = [&](qsizetype count) {
-        return surface.textWidth(text.sliced(start, ends[count - 1] - start)) <= width;
+        return count == 0 || surface.textWidth(text.sliced(start, ends[count - 1] - start)) <= width;
     };
 
     qsizetype fitting = 0; // this many characters are known to fit
     qsizetype tooWide = 0; // this many are known not to; 0 while none is
-    for (qsizetype tried = 1;; tried *= 2) {
-        const qsizetype count = readTo(tried);
-        if (count == fitting)
-            break; // the line end or the text's end comes first
-        if (!fits(count)) {
-            tooWide = count;
-            break;
+    const qsizetype first = readTo(qMax<qsizetype>(guess, 1));
+    if (fits(first)) {
+        fitting = first;
+        for (qsizetype step = 1;; step *= 2) {
+            const qsizetype count = readTo(fitting + step);
+            if (count == fitting)
+                break; // the line end or the text's end comes first
+            if (!fits(count)) {
+                tooWide = count;
+                break;
+            }
+            fitting = count;
         }
-        fitting = count;
-        if (count < tried)
-            break;
+    } else {
+        tooWide = first;
+        for (qsizetype step = 1; tooWide > 1; step *= 2) {
+            const qsizetype count = qMax<qsizetype>(tooWide - step, 0);
+            if (fits(count)) {
+                fitting = count;
+                break;
+            }
+            tooWide = count;
+        }
     }
     if (tooWide == 0) {
         // Everything up to the line end fits: the line end is taken with the line.
@@ -73,7 +88,7 @@ LineBreak nextLine(SheetSurface& surface, QStringView text, qsizetype start, dou
             const bool pair = text[next] == CarriageReturn && next + 1 < size && text[next + 1] == LineFeed;
             next += pair ? 2 : 1;
         }
-        return {scanned, next};
+        return {scanned, next, fitting};
     }
     while (tooWide - fitting > 1) {
         const qsizetype middle = fitting + (tooWide - fitting) / 2;
@@ -82,8 +97,9 @@ LineBreak nextLine(SheetSurface& surface, QStringView text, qsizetype start, dou
         else
             tooWide = middle;
     }
-    const qsizetype end = ends[qMax<qsizetype>(fitting, 1) - 1];
-    return {end, end};
+    const qsizetype characters = qMax<qsizetype>(fitting, 1);
+    const qsizetype end = ends[characters - 1];
+    return {end, end, characters};
 }
 
 bool drawFrame(SheetSurface& surface, const SheetOffsets& offsets) {
@@ -172,15 +188,18 @@ bool printtext(SheetSurface& surface, QStringView text, const sheet::TextCell& c
     const qreal paperBottom = surface.paperBottom();
     const qsizetype size = text.size();
     qsizetype start = 0; // the remaining text begins here
+    qsizetype guess = 1; // characters that the next line may hold
     for (int line = 0; start < size; ++line) {
         const QPointF at = offsets.device(cell.x, cell.y + line * lineHeight);
         if (at.y() >= paperBottom)
             break;
-        const LineBreak lineBreak = nextLine(surface, text, start, cell.width);
+        const LineBreak lineBreak = nextLine(surface, text, start, cell.width, guess);
         if (lineBreak.end > start &&
             !surface.drawText(at, text.sliced(start, lineBreak.end - start).toString()))
             return false;
         start = lineBreak.next;
+        if (lineBreak.characters > 0)
+            guess = lineBreak.characters;
     }
     return true;
 }

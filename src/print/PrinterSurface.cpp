@@ -6,6 +6,29 @@
 
 namespace zelk {
 
+namespace {
+
+// Characters that Qt measures and draws as nothing, but shapes one by one at some cost: form feed,
+// zero-width space, word joiner and the byte-order mark.
+bool isInvisible(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x000C || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
+
+// A run of one such character is handed over as one: nothing changes on the paper, and a text of
+// thousands of them costs no more than a short one.
+QString deviceText(QStringView text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == 0 || text[i] != text[i - 1] || !isInvisible(text[i]))
+            result.append(text[i]);
+    }
+    return result;
+}
+
+} // namespace
+
 PrinterSurface::PrinterSurface(QPrinter& printer)
     : m_printer(printer), m_pixelsPerMm(printer.resolution() / 25.4) {
     // Device positions count from the printable area's corner.
@@ -76,7 +99,7 @@ qreal PrinterSurface::textHeight(QStringView) {
 qreal PrinterSurface::textWidth(QStringView text) {
     if (!m_metrics)
         measureFont();
-    return millimetres(m_metrics->horizontalAdvance(text.toString()));
+    return millimetres(m_metrics->horizontalAdvance(deviceText(text)));
 }
 
 qreal PrinterSurface::paperBottom() const {
@@ -129,7 +152,8 @@ bool PrinterSurface::drawText(QPointF topLeft, const QString& text) {
     if (!ensureBegun())
         return false;
     m_painter.drawText(QRectF(pixels(topLeft), QSizeF()),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                       deviceText(text));
     return m_printer.printerState() != QPrinter::Error;
 }
 
