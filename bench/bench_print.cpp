@@ -1,5 +1,6 @@
 // One card sheet rendered to a PDF file, the way the print dialog's PDF printer and
-// zelkora-cards sheet make it. Goal: 50 ms or less a sheet.
+// zelkora-cards sheet make it. Goal: 50 ms or less a sheet, whatever the texts: the worst
+// texts stand in all twenty cells.
 #include "print/PrinterSheet.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,49 @@ zelk::SheetTexts longTexts() {
     return texts;
 }
 
-void sheetToPdf(benchmark::State& state) {
+// The same text in all twenty cells.
+zelk::SheetTexts everywhere(const QString& text) {
+    zelk::SheetTexts texts;
+    texts.questions.fill(text);
+    texts.answers.fill(text);
+    return texts;
+}
+
+// 1 MB of ASCII without a space or a line break.
+zelk::SheetTexts unbrokenAscii() {
+    return everywhere(QString(1 << 20, QLatin1Char('x')));
+}
+
+// 16000 form feeds: characters of no width, all on one line.
+zelk::SheetTexts formFeeds() {
+    return everywhere(QString(16000, QChar(0x0C)));
+}
+
+// 16000 zero-width spaces: no width either, but each one is a glyph that the device shapes.
+zelk::SheetTexts zeroWidthSpaces() {
+    return everywhere(QString(16000, QChar(0x200B)));
+}
+
+// 8 MB of Japanese and Latin text with line breaks and long runs between them.
+zelk::SheetTexts mixedText() {
+    const QString piece = QStringLiteral("吾輩は猫である。名前はまだ無い。I have no name.\r\n"
+                                         "どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
+                                         "ニャーニャー泣いていた事だけは記憶している。\f\t");
+    QString text;
+    while (text.size() * 2 < 8 << 20)
+        text += piece;
+    return everywhere(text);
+}
+
+// 100000 short lines.
+zelk::SheetTexts shortLines() {
+    return everywhere(QStringLiteral("ab\r\n").repeated(100000));
+}
+
+void sheetToPdf(benchmark::State& state, zelk::SheetTexts (*make)()) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
-    const zelk::SheetTexts texts = longTexts();
+    const zelk::SheetTexts texts = make();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         zelk::setUpPdfPrinter(printer, path);
@@ -37,7 +77,12 @@ void sheetToPdf(benchmark::State& state) {
     }
     state.counters["goal_ms"] = 50;
 }
-BENCHMARK(sheetToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, studyTexts, longTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, unbrokenAscii1MB, unbrokenAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, formFeeds16000, formFeeds)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, zeroWidthSpaces16000, zeroWidthSpaces)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, mixedText8MB, mixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sheetToPdf, shortLines100000, shortLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,7 +40,8 @@ bool printsheet(SheetSurface& surface, const SheetTexts& texts, const QString& h
 
 // printtext: prints one card text into its cell, line by line, lineHeight apart. A line ends at a
 // line break, which is not printed, and before the character that would make it wider than the
-// cell. Returns false when the device fails.
+// cell. Lines run on over the row's border; those that begin below the paper are left out.
+// Returns false when the device fails.
 bool printtext(SheetSurface& surface, QStringView text, const sheet::TextCell& cell,
                const SheetOffsets& offsets, double lineHeight);
 

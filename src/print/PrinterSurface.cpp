@@ -1,8 +1,33 @@
 #include "print/PrinterSurface.h"
 
 #include <QPrinter>
+#include <QRawFont>
+#include <QtEndian>
 
 namespace zelk {
+
+namespace {
+
+// Characters that Qt measures and draws as nothing, but shapes one by one at some cost: form feed,
+// zero-width space, word joiner and the byte-order mark.
+bool isInvisible(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x000C || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
+
+// A run of one such character is handed over as one: nothing changes on the paper, and a text of
+// thousands of them costs no more than a short one.
+QString deviceText(QStringView text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == 0 || text[i] != text[i - 1] || !isInvisible(text[i]))
+            result.append(text[i]);
+    }
+    return result;
+}
+
+} // namespace
 
 PrinterSurface::PrinterSurface(QPrinter& printer)
     : m_printer(printer), m_pixelsPerMm(printer.resolution() / 25.4) {
@@ -32,7 +57,7 @@ bool PrinterSurface::makesCopies() const {
 bool PrinterSurface::setFont(const QString& family, qreal points) {
     m_font = QFont(family);
     m_font.setPointSizeF(points);
-    m_metrics.emplace(m_font, &m_printer);
+    measureFont();
     if (m_painter.isActive())
         m_painter.setFont(m_font);
     return true;
@@ -46,17 +71,41 @@ bool PrinterSurface::setOrientation(QPageLayout::Orientation orientation) {
     return m_printer.setPageOrientation(orientation);
 }
 
-qreal PrinterSurface::textHeight(QStringView text) {
+// The font's own ascent and descent come from its horizontal header: for some faces Qt's descent
+// is the larger clipping descent meant for screens (IPAMincho: 4.08 mm a line instead of 1 em,
+// 3.70 mm, at 10.5 pt), which would set the lines too far apart.
+void PrinterSurface::measureFont() {
+    m_metrics.emplace(m_font, &m_printer);
+    m_lineHeightMm = millimetres(m_metrics->ascent() + m_metrics->descent());
+    const QRawFont raw = QRawFont::fromFont(m_font);
+    const QByteArray header = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
+    if (header.size() < 10 || raw.unitsPerEm() <= 0)
+        return;
+    const auto units = [&header](int offset) { return qFromBigEndian<qint16>(header.constData() + offset); };
+    const int ascent = units(4);
+    const int descent = units(6); // below the baseline, so negative
+    if (ascent - descent <= 0)
+        return;
+    const double emMm = m_font.pointSizeF() * 25.4 / 72.0;
+    m_lineHeightMm = (ascent - descent) * emMm / raw.unitsPerEm();
+}
+
+qreal PrinterSurface::textHeight(QStringView) {
     if (!m_metrics)
-        m_metrics.emplace(m_font, &m_printer);
-    const QRectF bounds = m_metrics->boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text.toString());
-    return millimetres(bounds.height());
+        measureFont();
+    return m_lineHeightMm;
 }
 
 qreal PrinterSurface::textWidth(QStringView text) {
     if (!m_metrics)
-        m_metrics.emplace(m_font, &m_printer);
-    return millimetres(m_metrics->horizontalAdvance(text.toString()));
+        measureFont();
+    return millimetres(m_metrics->horizontalAdvance(deviceText(text)));
+}
+
+qreal PrinterSurface::paperBottom() const {
+    // Device positions count from the printable area's corner.
+    return m_printer.paperRect(QPrinter::Millimeter).bottom() -
+           m_printer.pageRect(QPrinter::Millimeter).top();
 }
 
 bool PrinterSurface::ensureBegun() {
@@ -103,7 +152,8 @@ bool PrinterSurface::drawText(QPointF topLeft, const QString& text) {
     if (!ensureBegun())
         return false;
     m_painter.drawText(QRectF(pixels(topLeft), QSizeF()),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                       deviceText(text));
     return m_printer.printerState() != QPrinter::Error;
 }
 

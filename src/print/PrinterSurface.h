@@ -33,6 +33,7 @@ public:
 
     qreal textHeight(QStringView text) override;
     qreal textWidth(QStringView text) override;
+    qreal paperBottom() const override;
 
     bool setPen(PenStyle style) override;
     bool drawCircle(QPointF centre, qreal radius) override;
@@ -44,6 +45,7 @@ public:
 
 private:
     bool ensureBegun();
+    void measureFont();
     double pixels(double mm) const { return mm * m_pixelsPerMm; }
     QPointF pixels(QPointF mm) const { return mm * m_pixelsPerMm; }
     double millimetres(double pixels) const { return pixels / m_pixelsPerMm; }
@@ -52,6 +54,7 @@ private:
     QPainter m_painter;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
+    double m_lineHeightMm = 0; // the font's ascent + descent
     QPen m_pen;
     double m_pixelsPerMm = 1.0;
     bool m_ended = false;

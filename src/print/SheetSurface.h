@@ -26,9 +26,13 @@ public:
     virtual bool setPaper(QPageSize::PageSizeId paper) = 0;
     virtual bool setOrientation(QPageLayout::Orientation orientation) = 0;
 
-    // Height and width of a string in the current font.
+    // Height and width of a string in the current font. The height of a line of text is the
+    // font's ascent plus its descent; the space a font may ask for between lines is not in it.
     virtual qreal textHeight(QStringView text) = 0;
     virtual qreal textWidth(QStringView text) = 0;
+    // The device y of the paper's lower edge for the current paper: nothing drawn wholly below
+    // it lands on the paper.
+    virtual qreal paperBottom() const = 0;
 
     // Drawing, in black. The first drawing begins the job; each returns false when the device fails.
     virtual bool setPen(PenStyle style) = 0;

@@ -4,6 +4,8 @@
 #include "support/RecordingSurface.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -57,7 +59,10 @@ private slots:
     void initTestCase();
     void measuresTheSheetFont_data();
     void measuresTheSheetFont();
+    void lineHeightIsTheFontsAscentAndDescent();
     void fiveLinesFitInARow();
+    void runsOfInvisibleCharactersPrintAsOne_data();
+    void runsOfInvisibleCharactersPrintAsOne();
     void wrapsWithTheSheetFont_data();
     void wrapsWithTheSheetFont();
     void writesOnePortraitB5Page_data();
@@ -99,6 +104,17 @@ void TestPrinterSurface::measuresTheSheetFont() {
              qPrintable(QString::number(surface.textWidth(text))));
 }
 
+void TestPrinterSurface::lineHeightIsTheFontsAscentAndDescent() {
+    // IPAMincho's ascent and descent make one em, 3.704 mm at 10.5 pt; the larger descent that
+    // the face gives for screens (4.082 mm a line) must not set the lines apart.
+    QPrinter printer(QPrinter::HighResolution);
+    zelk::setUpPdfPrinter(printer, m_dir.filePath(QStringLiteral("em.pdf")));
+    zelk::PrinterSurface surface(printer);
+    QVERIFY(surface.setFont(zelk::sheet::fontFamily(), zelk::sheet::FontPoints));
+    const qreal lineHeight = surface.textHeight(zelk::sheet::lineHeightSample());
+    QVERIFY2(qAbs(lineHeight - 3.704) < 0.005, qPrintable(QString::number(lineHeight)));
+}
+
 void TestPrinterSurface::fiveLinesFitInARow() {
     // Lines are at least one em apart, and a text of five lines stays above its row's lower
     // border while a sixth line crosses it.
@@ -110,6 +126,44 @@ void TestPrinterSurface::fiveLinesFitInARow() {
     QVERIFY2(lineHeight >= 3.70, qPrintable(QString::number(lineHeight)));
     QVERIFY2(5.0 + 5 * lineHeight <= zelk::sheet::RowHeight, qPrintable(QString::number(lineHeight)));
     QVERIFY2(5.0 + 6 * lineHeight > zelk::sheet::RowHeight, qPrintable(QString::number(lineHeight)));
+}
+
+void TestPrinterSurface::runsOfInvisibleCharactersPrintAsOne_data() {
+    QTest::addColumn<QChar>("invisible");
+
+    QTest::newRow("form feed") << QChar(0x0C);
+    QTest::newRow("zero-width space") << QChar(0x200B);
+    QTest::newRow("word joiner") << QChar(0x2060);
+    QTest::newRow("byte-order mark") << QChar(0xFEFF);
+}
+
+void TestPrinterSurface::runsOfInvisibleCharactersPrintAsOne() {
+    // The surface hands a run of these characters to Qt as one. Qt itself draws and measures a
+    // run of them exactly as one, so the paper cannot tell.
+    QFETCH(QChar, invisible);
+
+    QFont font(zelk::sheet::fontFamily());
+    font.setPixelSize(40);
+    const QString one = QStringLiteral("あ") + invisible + QStringLiteral("iい");
+    const QString run = QStringLiteral("あ") + QString(300, invisible) + QStringLiteral("iい");
+    const auto rendered = [&font](const QString& text) {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(QPointF(5, 45), text);
+        return image;
+    };
+    QVERIFY(rendered(one) != rendered(QString()));
+    QCOMPARE(rendered(run), rendered(one));
+    const QFontMetricsF metrics(font);
+    QCOMPARE(metrics.horizontalAdvance(run), metrics.horizontalAdvance(one));
+
+    QPrinter printer(QPrinter::HighResolution);
+    zelk::setUpPdfPrinter(printer, m_dir.filePath(QStringLiteral("invisible.pdf")));
+    zelk::PrinterSurface surface(printer);
+    QVERIFY(surface.setFont(zelk::sheet::fontFamily(), zelk::sheet::FontPoints));
+    QCOMPARE(surface.textWidth(run), surface.textWidth(one));
 }
 
 void TestPrinterSurface::wrapsWithTheSheetFont_data() {

@@ -48,6 +48,8 @@ private slots:
     void stepsComeInOrder();
     void textsStandInTheirCells();
     void textLinesAdvanceByTheMeasuredLineHeight();
+    void aTextOfFiveLinesStaysInItsRow_data();
+    void aTextOfFiveLinesStaysInItsRow();
     void emptyCardsPrintOnlyTheFrame();
     void cardWithoutAnswerPrintsOnlyItsQuestion();
     void adjustmentThatIsNoNumberPrintsNothing_data();
@@ -204,6 +206,40 @@ void TestPrintSheet::textLinesAdvanceByTheMeasuredLineHeight() {
     QCOMPARE(lines.size(), 2);
     QVERIFY(near(lines.at(0).at, QPointF(92.5, 28.1)));
     QVERIFY(near(lines.at(1).at, QPointF(92.5, 32.6)));
+}
+
+void TestPrintSheet::aTextOfFiveLinesStaysInItsRow_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("crosses");
+
+    for (const int row : {1, 5, 9}) {
+        QTest::addRow("row %d, five lines", row) << row << 5 << false;
+        QTest::addRow("row %d, six lines", row) << row << 6 << true;
+    }
+}
+
+void TestPrintSheet::aTextOfFiveLinesStaysInItsRow() {
+    // With lines one em of the 10.5 pt face apart (3.704 mm), five lines end above the border
+    // below their row; a sixth line runs over it.
+    QFETCH(int, row);
+    QFETCH(int, lineCount);
+    QFETCH(bool, crosses);
+
+    RecordingSurface surface(RecordingSurface::ipaMinchoPitch(), 3.704);
+    SheetTexts texts;
+    QStringList lines;
+    for (int n = 1; n <= lineCount; ++n)
+        lines << QStringLiteral("行%1").arg(n);
+    texts.questions.at(row - 1) = lines.join(QStringLiteral("\r\n"));
+    QVERIFY(printsheet(surface, texts, QStringLiteral("0"), QStringLiteral("0"), 1));
+    const QList<RecordingSurface::Call> drawn = surface.callsOf(Kind::Text);
+    QCOMPARE(drawn.size(), lineCount);
+    const double border = 25.6 * row - 2.5; // device y of the border below the row
+    const double lastBottom = drawn.last().at.y() + 3.704;
+    QCOMPARE(lastBottom > border, crosses);
+    for (int n = 1; n < lineCount; ++n)
+        QVERIFY(qAbs(drawn.at(n).at.y() - drawn.at(n - 1).at.y() - 3.704) < Tolerance);
 }
 
 void TestPrintSheet::emptyCardsPrintOnlyTheFrame() {

@@ -2,6 +2,7 @@
 #include "support/RecordingSurface.h"
 
 #include <QTest>
+#include <bit>
 
 using zelk::printtext;
 using zelk::SheetOffsets;
@@ -63,8 +64,12 @@ private slots:
     void wrapsIntoLines_data();
     void wrapsIntoLines();
     void linesStandAtTheCellsDevicePosition();
-    void nothingLimitsTheLines();
+    void nothingButThePaperLimitsTheLines();
+    void linesBelowThePaperAreLeftOut_data();
+    void linesBelowThePaperAreLeftOut();
     void measuresOnlyWhatALineMayTake();
+    void charactersOfNoWidthCostNoMoreThanOthers_data();
+    void charactersOfNoWidthCostNoMoreThanOthers();
     void stopsWhenTheDeviceFails();
 };
 
@@ -181,9 +186,11 @@ void TestPrintText::linesStandAtTheCellsDevicePosition() {
     }
 }
 
-void TestPrintText::nothingLimitsTheLines() {
-    // 1000 full-width characters: 55 full lines and 10 characters, running far past the paper.
+void TestPrintText::nothingButThePaperLimitsTheLines() {
+    // 1000 full-width characters on paper long enough: 55 full lines and 10 characters, running
+    // far past row 10.
     RecordingSurface surface;
+    surface.devicePaperBottom = 1000.0;
     QVERIFY(printtext(surface, fullWidth(1000), sheet::questionCell(10), SheetOffsets(), 4.0));
     const QList<RecordingSurface::Call> drawn = surface.callsOf(RecordingSurface::Kind::Text);
     QCOMPARE(drawn.size(), 56);
@@ -195,16 +202,112 @@ void TestPrintText::nothingLimitsTheLines() {
     QCOMPARE(joined, fullWidth(1000));
 }
 
+void TestPrintText::linesBelowThePaperAreLeftOut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("vertical");
+
+    const QString sentence = QStringLiteral("吾輩は猫である。名前はまだ無い。I have no name. ");
+    QTest::newRow("long text in row 1") << sentence.repeated(200) << 1 << 0.0;
+    QTest::newRow("long text in row 10") << sentence.repeated(200) << 10 << 0.0;
+    QTest::newRow("long text in row 10, moved up") << sentence.repeated(200) << 10 << -10.0;
+    QTest::newRow("long text in row 10, moved down") << sentence.repeated(200) << 10 << 10.0;
+    QTest::newRow("unbroken ASCII in row 8") << halfWidth(20000) << 8 << 0.0;
+    QTest::newRow("short lines in row 9") << QStringLiteral("ab\r\n").repeated(3000) << 9 << 0.0;
+    QTest::newRow("empty lines in row 10")
+        << QStringLiteral("top") + CrLf.repeated(3000) + QStringLiteral("x") << 10 << 0.0;
+}
+
+void TestPrintText::linesBelowThePaperAreLeftOut() {
+    // The paper receives the same lines as if the text were laid out to its end, and the text is
+    // measured no further than the paper reaches: ten times the text costs the same.
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(double, vertical);
+
+    const qreal lineHeight = 3.704;
+    const SheetOffsets offsets = SheetOffsets::forAdjustment(0, vertical);
+    RecordingSurface whole;
+    whole.devicePaperBottom = 1e9;
+    QVERIFY(printtext(whole, text, sheet::questionCell(row), offsets, lineHeight));
+    RecordingSurface paper;
+    QVERIFY(printtext(paper, text, sheet::questionCell(row), offsets, lineHeight));
+    RecordingSurface longer;
+    QVERIFY(printtext(longer, text.repeated(10), sheet::questionCell(row), offsets, lineHeight));
+
+    QList<RecordingSurface::Call> onThePaper;
+    for (const auto& call : whole.callsOf(RecordingSurface::Kind::Text)) {
+        if (call.at.y() < paper.devicePaperBottom)
+            onThePaper.append(call);
+    }
+    const QList<RecordingSurface::Call> drawn = paper.callsOf(RecordingSurface::Kind::Text);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(drawn.size(), onThePaper.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+        QCOMPARE(drawn.at(i).text, onThePaper.at(i).text);
+        QCOMPARE(drawn.at(i).at, onThePaper.at(i).at);
+    }
+    QVERIFY(drawn.size() < whole.callsOf(RecordingSurface::Kind::Text).size());
+    QCOMPARE(longer.measured, paper.measured);
+}
+
 void TestPrintText::measuresOnlyWhatALineMayTake() {
-    // A line of 18 full-width characters is found by measuring at most 19 characters, however
-    // long the text is.
+    // A line of 18 full-width characters is found by measuring at most twice as many characters
+    // as it holds, however long the text is.
     RecordingSurface surface;
+    surface.devicePaperBottom = 1e9;
     QVERIFY(printtext(surface, fullWidth(5000), sheet::questionCell(1), SheetOffsets(), 4.0));
     qsizetype longest = 0;
     for (const QString& text : std::as_const(surface.measured))
         longest = qMax(longest, text.size());
-    QCOMPARE(longest, 19);
+    QVERIFY2(longest <= 2 * 19, qPrintable(QString::number(longest)));
     QVERIFY(surface.measured.size() <= 5000 + 5000 / 18 + 1);
+}
+
+void TestPrintText::charactersOfNoWidthCostNoMoreThanOthers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString formFeeds(4000, QChar(0x0C));
+    QTest::newRow("form feeds") << formFeeds << QStringList{formFeeds};
+    QTest::newRow("form feeds around a line break")
+        << formFeeds + QStringLiteral("a\r\nb") + formFeeds
+        << QStringList{formFeeds + QStringLiteral("a"), QStringLiteral("b") + formFeeds};
+    const QString marks = QStringLiteral("a") + QString(4000, QChar(0x0301));
+    QTest::newRow("combining marks") << marks << QStringList{marks};
+    const QString joined = QString(2000, QChar(0x200B)) + fullWidth(19) + QString(2000, QChar(0x200B));
+    QTest::newRow("zero-width spaces, then a wrap")
+        << joined
+        << QStringList{QString(2000, QChar(0x200B)) + fullWidth(18),
+                       fullWidth(1) + QString(2000, QChar(0x200B))};
+}
+
+void TestPrintText::charactersOfNoWidthCostNoMoreThanOthers() {
+    // A long run of characters without width makes a long line; measuring it may cost its length
+    // times its logarithm, not the square of its length.
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    const RecordingSurface::Measure base = RecordingSurface::ipaMinchoPitch();
+    RecordingSurface surface([base](QStringView part) {
+        qreal width = 0;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const char16_t c = part[i].unicode();
+            if (c != 0x0C && c != 0x0301 && c != 0x200B)
+                width += base(part.sliced(i, 1));
+        }
+        return width;
+    });
+    QVERIFY(printtext(surface, text, sheet::questionCell(1), SheetOffsets(), 3.704));
+    QStringList drawn;
+    for (const auto& call : surface.callsOf(RecordingSurface::Kind::Text))
+        drawn << call.text;
+    QCOMPARE(drawn, lines);
+    qsizetype measured = 0;
+    for (const QString& part : std::as_const(surface.measured))
+        measured += part.size();
+    const qsizetype bound = 2 * text.size() * std::bit_width(quint64(text.size()));
+    QVERIFY2(measured <= bound, qPrintable(QStringLiteral("%1 > %2").arg(measured).arg(bound)));
 }
 
 void TestPrintText::stopsWhenTheDeviceFails() {

@@ -16,11 +16,12 @@ fail() {
 }
 
 # A data file of one page in code page 932: question k reads 問k, answer k 答k; question 2 is
-# 25 full-width characters, which wrap after 18.
+# 25 full-width characters, which wrap after 18; question 3 is six lines, 第1行 to 第6行.
 python3 - "$work/cards.dat" <<'PY'
 import sys
 fields = ["タイトル", "サブタイトル", "設問"]
-fields += ["問%d" % k if k != 2 else "あ" * 18 + "い" * 7 for k in range(1, 11)]
+special = {2: "あ" * 18 + "い" * 7, 3: "\r\n".join("第%d行" % n for n in range(1, 7))}
+fields += ['"%s"' % special[k] if k in special else "問%d" % k for k in range(1, 11)]
 fields += ["答%d" % k for k in range(1, 11)]
 with open(sys.argv[1], "wb") as f:
     f.write("".join(field + "\r\n" for field in fields).encode("cp932"))
@@ -65,10 +66,10 @@ def near(a, b, what):
         bad.append("%s: %.2f, expected %.2f" % (what, a, b))
 for k in range(1, 11):
     q, a = "問%d" % k, "答%d" % k
-    if a not in pos or (k != 2 and q not in pos):
+    if a not in pos or (k not in (2, 3) and q not in pos):
         bad.append("missing text of card %d" % k)
         continue
-    if k != 2:
+    if k not in (2, 3):
         near(pos[a][0] - pos[q][0], 75.0, "answer %d x - question x" % k)
         near(pos[a][1], pos[q][1], "answer %d y" % k)
     near(pos[a][1] - pos["答1"][1], 25.6 * (k - 1), "row %d y" % k)
@@ -80,9 +81,16 @@ else:
     near(pos[first][0], pos["問1"][0], "question 2 line 1 x")
     near(pos[second][0], pos["問1"][0], "question 2 line 2 x")
     near(pos[first][1], pos["答2"][1], "question 2 line 1 y")
-    height = pos[second][1] - pos[first][1]
-    if not 3.7 <= height <= 4.5:
-        bad.append("line height %.2f mm" % height)
+    near(pos[second][1] - pos[first][1], 3.704, "question 2 line height")
+# Lines of one text lie the font's ascent + descent apart, 1 em (3.704 mm) for the 10.5 pt face.
+lines = ["第%d行" % n for n in range(1, 7)]
+if any(line not in pos for line in lines):
+    bad.append("question 3 is not six lines")
+else:
+    near(pos[lines[0]][1], pos["答3"][1], "question 3 line 1 y")
+    for n in range(1, 6):
+        near(pos[lines[n]][1] - pos[lines[n - 1]][1], 3.704, "question 3 line %d - line %d" % (n + 1, n))
+        near(pos[lines[n]][0], pos["問1"][0], "question 3 line %d x" % (n + 1))
 for b in bad:
     print(b, file=sys.stderr)
 sys.exit(1 if bad else 0)
@@ -111,7 +119,7 @@ import sys
 def read(path):
     return [(w, float(x), float(y)) for w, x, y in (l.split() for l in open(path, encoding="utf-8"))]
 plain, moved = read(sys.argv[1]), read(sys.argv[2])
-ok = len(plain) == len(moved) == 21 and all(
+ok = len(plain) == len(moved) == 26 and all(
     a[0] == b[0] and abs(b[1] - a[1] - 5) <= 0.3 and abs(b[2] - a[2] + 3) <= 0.3 for a, b in zip(plain, moved))
 sys.exit(0 if ok else 1)
 PY

@@ -48,6 +48,8 @@ public:
     // Settings of the imitated device.
     bool deviceMakesCopies = true;
     int failingDrawing = -1; // the drawing call (counted from 0) that fails, as on a device in trouble
+    // The paper's lower edge in device positions: B5 with the printable area 2.5 mm inside.
+    qreal devicePaperBottom = 257.0 - 2.5;
 
     QList<Call> calls;
     QList<QString> measured; // every string whose width was asked for
@@ -62,6 +64,7 @@ public:
     bool setOrientation(QPageLayout::Orientation orientation) override;
     qreal textHeight(QStringView text) override;
     qreal textWidth(QStringView text) override;
+    qreal paperBottom() const override { return devicePaperBottom; }
     bool setPen(PenStyle style) override;
     bool drawCircle(QPointF centre, qreal radius) override;
     bool drawLine(QPointF from, QPointF to) override;
