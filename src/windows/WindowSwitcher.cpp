@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <utility>
 
 namespace zelk {
 
@@ -174,8 +175,16 @@ void WindowSwitcher::helpRequested(MainWindow* main) {
 }
 
 void WindowSwitcher::closeWindow(QWidget* window) {
-    if (window)
-        window->close();
+    if (!window)
+        return;
+    QObject* outer = std::exchange(m_closing, window);
+    window->close();
+    m_closing = outer;
+}
+
+bool WindowSwitcher::refusesCloseRequests(const QObject* window) const {
+    return qobject_cast<const OpeningWindow*>(window) || qobject_cast<const WaitNotice*>(window) ||
+           qobject_cast<const OneCardWindow*>(window);
 }
 
 void WindowSwitcher::watch(QWidget* window) {
@@ -183,6 +192,10 @@ void WindowSwitcher::watch(QWidget* window) {
 }
 
 bool WindowSwitcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched != m_closing && refusesCloseRequests(watched)) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::Hide)
         scheduleEndCheck();
     // Once the splash paints, it is on the screen: the main window can be built behind it

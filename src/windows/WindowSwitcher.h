@@ -38,7 +38,9 @@ class WaitNotice;
 //
 // Every switch acts on the window that asked, and only while that window is the one the learner
 // works in: a main window with an editor, the about box or a wait notice over it asks for
-// nothing, and neither does a window that a switch has already closed.
+// nothing, and neither does a window that a switch has already closed. The splash, the wait
+// notices and the one-card window have no close box; only the switcher closes them, and a close
+// request from the desktop (Alt+F4, a task bar's "close") leaves them open.
 class WindowSwitcher : public QObject {
     Q_OBJECT
 public:
@@ -77,7 +79,9 @@ private:
     void openMain();
     void openEditor();
     void openWaitNotice(int kind);
+    // Closes a window as a switch does; the windows without a close box refuse any other close.
     void closeWindow(QWidget* window);
+    bool refusesCloseRequests(const QObject* window) const;
     void watch(QWidget* window);
     void scheduleEndCheck();
     void endIfNoWindowLeft();
@@ -90,6 +94,7 @@ private:
     QPointer<EditorWindow> m_editor;
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
+    QObject* m_closing = nullptr; // the window the switcher is closing now
     bool m_endCheckQueued = false;
     bool m_mainQueued = false;
     bool m_ended = false;

@@ -117,6 +117,8 @@ private slots:
     void requestWhileANoticeWaitsOpensNothing();
     void windowThatHasLeftAsksAgain_data();
     void windowThatHasLeftAsksAgain();
+    void closeRequestOnAWindowWithoutCloseBox_data();
+    void closeRequestOnAWindowWithoutCloseBox();
 
     void mainWindowCloseBoxEndsTheProgram();
     void mainWindowClosedWhileMatsu1WaitsEndsTheProgram();
@@ -637,6 +639,71 @@ void TstSwitching::windowThatHasLeftAsksAgain() {
     settle();
     tickAllNotices();
     QCOMPARE(visibleProgramWindows(), windows);
+    QCOMPARE(m_ended->count(), 0);
+}
+
+void TstSwitching::closeRequestOnAWindowWithoutCloseBox_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("fromWindowSystem");
+    for (const char* window : {"opening", "matsu", "matsu1", "zelk1"}) {
+        // The window system's request is what Alt+F4 or a task bar's "close" sends.
+        QTest::addRow("%s, Alt+F4", window) << QString::fromLatin1(window) << true;
+        QTest::addRow("%s, QWidget::close()", window) << QString::fromLatin1(window) << false;
+    }
+}
+
+// The splash, the wait notices and the one-card window have no close box, and a request to
+// close them from outside the program changes nothing; the program's own closing still works.
+void TstSwitching::closeRequestOnAWindowWithoutCloseBox() {
+    QFETCH(QString, window);
+    QFETCH(bool, fromWindowSystem);
+
+    QPointer<QWidget> target;
+    if (window == QStringLiteral("opening")) {
+        m_switcher->start();
+        target = m_switcher->opening();
+    } else {
+        startToMainWindow();
+        if (window == QStringLiteral("zelk1")) {
+            runStep(QStringLiteral("1 Card"));
+        } else {
+            runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+            runStep(window == QStringLiteral("matsu") ? QStringLiteral("hensyuu returns")
+                                                      : QStringLiteral("hensyuu saved"));
+        }
+        settle();
+        target = window == QStringLiteral("zelk1") ? static_cast<QWidget*>(m_switcher->oneCardWindow())
+                                                   : static_cast<QWidget*>(m_switcher->waitNotice());
+    }
+    QVERIFY(target);
+    QCOMPARE(target->objectName(), window);
+    QVERIFY(target->isVisible());
+    const QStringList shown = visibleProgramWindows();
+
+    if (fromWindowSystem) {
+        QVERIFY(target->windowHandle());
+        QVERIFY(!target->windowHandle()->close());
+    } else {
+        QVERIFY(!target->close());
+    }
+    settle();
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+    QCOMPARE(visibleProgramWindows(), shown);
+    QCOMPARE(m_ended->count(), 0);
+
+    if (window == QStringLiteral("zelk1"))
+        runStep(QStringLiteral("zelk1 戻る"));
+    else if (window == QStringLiteral("opening"))
+        m_switcher->opening()->tick();
+    else
+        runStep(QStringLiteral("notice timer"));
+    settle();
+    QVERIFY(target.isNull());
+    const QStringList next = window == QStringLiteral("matsu1")
+                                 ? QStringList{QStringLiteral("hensyuu"), QStringLiteral("zelkmain")}
+                                 : QStringList{QStringLiteral("zelkmain")};
+    QCOMPARE(visibleProgramWindows(), next);
     QCOMPARE(m_ended->count(), 0);
 }
 
