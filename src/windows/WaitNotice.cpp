@@ -17,6 +17,9 @@ WaitNotice::WaitNotice(Kind kind, QWidget* owner)
     setObjectName(kind == Kind::MainWindow ? QStringLiteral("matsu") : QStringLiteral("matsu1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("zelkWindow", true);
+    // While it waits, the notice is the only window that takes input: the main window it stands
+    // over (or the one it replaces) must not open anything before the hand-over.
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSize(2655, 615));
 
     // A grey outline round the whole window, white along its top and left edges over it.

@@ -11,8 +11,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <utility>
 
 namespace zelk {
+
+namespace {
+
+bool isOpen(const QWidget* window) {
+    return window && window->isVisible();
+}
+
+} // namespace
 
 WindowSwitcher::WindowSwitcher(StudyTables& tables, QObject* parent) : QObject(parent), m_tables(tables) {}
 
@@ -50,17 +59,16 @@ void WindowSwitcher::prepareMain() {
 }
 
 void WindowSwitcher::openingTimedOut() {
-    if (m_opening)
-        m_opening->close();
+    closeWindow(m_opening);
     openMain();
 }
 
 MainWindow* WindowSwitcher::buildMain() {
     auto* main = new MainWindow(m_tables.mainWindow);
-    connect(main, &MainWindow::oneCardRequested, this, &WindowSwitcher::oneCardRequested);
-    connect(main, &MainWindow::editorRequested, this, &WindowSwitcher::editorRequested);
-    connect(main, &MainWindow::aboutRequested, this, &WindowSwitcher::aboutRequested);
-    connect(main, &MainWindow::helpRequested, this, &WindowSwitcher::helpRequested);
+    connect(main, &MainWindow::oneCardRequested, this, [this, main] { oneCardRequested(main); });
+    connect(main, &MainWindow::editorRequested, this, [this, main] { editorRequested(main); });
+    connect(main, &MainWindow::aboutRequested, this, [this, main] { aboutRequested(main); });
+    connect(main, &MainWindow::helpRequested, this, [this, main] { helpRequested(main); });
     connect(main, &MainWindow::exitConfirmed, this, [this] {
         m_ended = true;
         emit programEnded(0);
@@ -73,87 +81,110 @@ void WindowSwitcher::openMain() {
     m_main = m_prepared ? m_prepared.data() : buildMain();
     m_prepared = nullptr;
     // The main window's opening closes the splash when it is still there.
-    if (m_opening)
-        m_opening->close();
+    closeWindow(m_opening);
     m_main->show();
 }
 
-void WindowSwitcher::oneCardRequested() {
-    m_oneCard = new OneCardWindow(m_tables.oneCardWindow, m_main);
-    connect(m_oneCard, &OneCardWindow::returnRequested, this, &WindowSwitcher::oneCardReturned);
-    watch(m_oneCard);
-    m_oneCard->show();
-    m_main->close();
+bool WindowSwitcher::mainIsFree(const MainWindow* main) const {
+    return main == m_main && isOpen(main) && !isOpen(m_editor) && !isOpen(m_about) && !isOpen(m_notice);
 }
 
-void WindowSwitcher::oneCardReturned() {
-    OneCardWindow* leaving = m_oneCard;
-    openMain();
-    if (leaving)
-        leaving->close();
-}
-
-void WindowSwitcher::editorRequested() {
-    if (m_editor)
+void WindowSwitcher::oneCardRequested(MainWindow* main) {
+    if (!mainIsFree(main))
         return;
-    openEditor();
+    auto* oneCard = new OneCardWindow(m_tables.oneCardWindow, main);
+    m_oneCard = oneCard;
+    connect(oneCard, &OneCardWindow::returnRequested, this, [this, oneCard] { oneCardReturned(oneCard); });
+    watch(oneCard);
+    oneCard->show();
+    closeWindow(main);
+}
+
+void WindowSwitcher::oneCardReturned(OneCardWindow* oneCard) {
+    if (oneCard != m_oneCard || !isOpen(oneCard))
+        return;
+    openMain();
+    closeWindow(oneCard);
+}
+
+void WindowSwitcher::editorRequested(MainWindow* main) {
+    if (mainIsFree(main))
+        openEditor();
 }
 
 void WindowSwitcher::openEditor() {
-    if (!m_main)
+    // matsu1's main window may have been closed while the notice waited.
+    if (!isOpen(m_main))
         return;
-    m_editor = new EditorWindow(m_main);
-    connect(m_editor, &EditorWindow::returnRequested, this, &WindowSwitcher::editorReturned);
-    connect(m_editor, &EditorWindow::reopenRequested, this, &WindowSwitcher::editorReopenRequested);
-    watch(m_editor);
-    m_editor->show();
+    auto* editor = new EditorWindow(m_main);
+    m_editor = editor;
+    connect(editor, &EditorWindow::returnRequested, this, [this, editor] { editorReturned(editor); });
+    connect(editor, &EditorWindow::reopenRequested, this, [this, editor] { editorReopenRequested(editor); });
+    watch(editor);
+    editor->show();
 }
 
-void WindowSwitcher::editorReturned() {
-    if (m_editor)
-        m_editor->close();
-    if (m_main)
-        m_main->close();
+void WindowSwitcher::editorReturned(EditorWindow* editor) {
+    if (editor != m_editor || !isOpen(editor))
+        return;
+    QWidget* owner = editor->parentWidget();
+    closeWindow(editor);
+    closeWindow(owner);
     openWaitNotice(static_cast<int>(WaitNotice::Kind::MainWindow));
 }
 
-void WindowSwitcher::editorReopenRequested() {
-    if (m_editor)
-        m_editor->close();
+void WindowSwitcher::editorReopenRequested(EditorWindow* editor) {
+    if (editor != m_editor || !isOpen(editor))
+        return;
+    closeWindow(editor);
     openWaitNotice(static_cast<int>(WaitNotice::Kind::Editor));
 }
 
 void WindowSwitcher::openWaitNotice(int kind) {
     const auto noticeKind = static_cast<WaitNotice::Kind>(kind);
-    m_notice = new WaitNotice(noticeKind, noticeKind == WaitNotice::Kind::Editor ? m_main.data() : nullptr);
-    connect(m_notice, &WaitNotice::timedOut, this, &WindowSwitcher::waitNoticeTimedOut);
-    watch(m_notice);
-    m_notice->show();
+    auto* notice =
+        new WaitNotice(noticeKind, noticeKind == WaitNotice::Kind::Editor ? m_main.data() : nullptr);
+    m_notice = notice;
+    connect(notice, &WaitNotice::timedOut, this, [this, notice] { waitNoticeTimedOut(notice); });
+    watch(notice);
+    notice->show();
 }
 
-void WindowSwitcher::waitNoticeTimedOut() {
-    WaitNotice* notice = m_notice;
-    if (!notice)
+void WindowSwitcher::waitNoticeTimedOut(WaitNotice* notice) {
+    if (notice != m_notice || !isOpen(notice))
         return;
     const WaitNotice::Kind kind = notice->kind();
-    notice->close();
+    closeWindow(notice);
     if (kind == WaitNotice::Kind::MainWindow)
         openMain();
     else
         openEditor();
 }
 
-void WindowSwitcher::aboutRequested() {
-    if (!m_main || m_about)
+void WindowSwitcher::aboutRequested(MainWindow* main) {
+    if (!mainIsFree(main))
         return;
-    m_about = new AboutBox(m_main);
+    m_about = new AboutBox(main);
     watch(m_about);
     m_about->show();
 }
 
-void WindowSwitcher::helpRequested() {
-    if (m_main)
-        HelpLauncher::open(m_main, m_main->helpFileName());
+void WindowSwitcher::helpRequested(MainWindow* main) {
+    if (mainIsFree(main))
+        HelpLauncher::open(main, main->helpFileName());
+}
+
+void WindowSwitcher::closeWindow(QWidget* window) {
+    if (!window)
+        return;
+    QObject* outer = std::exchange(m_closing, window);
+    window->close();
+    m_closing = outer;
+}
+
+bool WindowSwitcher::refusesCloseRequests(const QObject* window) const {
+    return qobject_cast<const OpeningWindow*>(window) || qobject_cast<const WaitNotice*>(window) ||
+           qobject_cast<const OneCardWindow*>(window);
 }
 
 void WindowSwitcher::watch(QWidget* window) {
@@ -161,6 +192,10 @@ void WindowSwitcher::watch(QWidget* window) {
 }
 
 bool WindowSwitcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched != m_closing && refusesCloseRequests(watched)) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::Hide)
         scheduleEndCheck();
     // Once the splash paints, it is on the screen: the main window can be built behind it

@@ -35,6 +35,12 @@ class WaitNotice;
 //   copy "OK", Esc, close box                 close copy
 //   exit confirmed with Yes                   end the program at once
 //   zelkmain close box                        close zelkmain (no window left: the program ends)
+//
+// Every switch acts on the window that asked, and only while that window is the one the learner
+// works in: a main window with an editor, the about box or a wait notice over it asks for
+// nothing, and neither does a window that a switch has already closed. The splash, the wait
+// notices and the one-card window have no close box; only the switcher closes them, and a close
+// request from the desktop (Alt+F4, a task bar's "close") leaves them open.
 class WindowSwitcher : public QObject {
     Q_OBJECT
 public:
@@ -57,20 +63,25 @@ protected:
 
 private:
     void openingTimedOut();
-    void oneCardRequested();
-    void oneCardReturned();
-    void editorRequested();
-    void editorReturned();
-    void editorReopenRequested();
-    void waitNoticeTimedOut();
-    void aboutRequested();
-    void helpRequested();
+    void oneCardRequested(MainWindow* main);
+    void oneCardReturned(OneCardWindow* oneCard);
+    void editorRequested(MainWindow* main);
+    void editorReturned(EditorWindow* editor);
+    void editorReopenRequested(EditorWindow* editor);
+    void waitNoticeTimedOut(WaitNotice* notice);
+    void aboutRequested(MainWindow* main);
+    void helpRequested(MainWindow* main);
 
+    // Whether the main window that asks is the one on the screen with nothing over it.
+    bool mainIsFree(const MainWindow* main) const;
     void prepareMain();
     MainWindow* buildMain();
     void openMain();
     void openEditor();
     void openWaitNotice(int kind);
+    // Closes a window as a switch does; the windows without a close box refuse any other close.
+    void closeWindow(QWidget* window);
+    bool refusesCloseRequests(const QObject* window) const;
     void watch(QWidget* window);
     void scheduleEndCheck();
     void endIfNoWindowLeft();
@@ -83,6 +94,7 @@ private:
     QPointer<EditorWindow> m_editor;
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
+    QObject* m_closing = nullptr; // the window the switcher is closing now
     bool m_endCheckQueued = false;
     bool m_mainQueued = false;
     bool m_ended = false;

@@ -1,3 +1,4 @@
+#include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
 #include "windows/AboutBox.h"
 #include "windows/CardSlot.h"
@@ -29,15 +30,9 @@
 #include <memory>
 
 using namespace zelk;
+using zelk::test::clickThroughWindow;
 
 namespace {
-
-// Clicks a control the way the window system delivers it: through its window, which a modal
-// dialog over it blocks.
-void clickThroughWindow(QWidget* widget) {
-    QWidget* top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
-}
 
 QList<QWidget*> visibleHelpWindows() {
     QList<QWidget*> found;

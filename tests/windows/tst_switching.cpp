@@ -3,9 +3,12 @@
 #include "windows/AboutBox.h"
 #include "windows/EditorWindow.h"
 #include "windows/Fonts.h"
+#include "windows/HelpLauncher.h"
+#include "windows/HelpWindow.h"
 #include "windows/MainWindow.h"
 #include "windows/OneCardWindow.h"
 #include "windows/OpeningWindow.h"
+#include "windows/StudyCards.h"
 #include "windows/StudyTables.h"
 #include "windows/Twips.h"
 #include "windows/WaitNotice.h"
@@ -13,14 +16,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 
 using namespace zelk;
@@ -36,6 +43,51 @@ bool centredOn(const QRect& inner, const QRect& outer) {
 
 QColor pixelAt(QWidget* window, int x, int y) {
     return window->grab().toImage().pixelColor(x, y);
+}
+
+// A request made on the main window as the learner makes it, through the window system: a click
+// on "1 Card" or on a toolbar button ("toolbar 2"), or keys ("Alt+E, E": Alt+E, then E in the
+// menu that opened, if one did). A closed main window may be deleted while its input is handled;
+// what is left of the request then goes nowhere.
+void requestThroughWindow(const QPointer<QWidget>& main, const QString& request) {
+    if (!main)
+        return;
+    if (request == QStringLiteral("1 Card")) {
+        clickThroughWindow(main->findChild<QWidget*>(QStringLiteral("Command5")));
+    } else if (request.startsWith(QStringLiteral("toolbar "))) {
+        auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        QAction* action = toolbar->findChild<QAction*>(QStringLiteral("Toolbar1_") + request.mid(8));
+        QVERIFY2(action, qPrintable(request));
+        clickThroughWindow(toolbar->widgetForAction(action));
+    } else {
+        const QStringList keys = request.split(QStringLiteral(", "));
+        QVERIFY2(keys.first().startsWith(QStringLiteral("Alt+")), qPrintable(request));
+        keyThroughWindow(main, keys.first().back().toLower().toLatin1(), Qt::AltModifier);
+        if (keys.size() == 1)
+            return;
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = main;
+        if (target)
+            keyThroughWindow(target, keys.last().back().toLower().toLatin1());
+    }
+}
+
+// Ticks every wait notice on the screen until none is left (a few rounds at most).
+void tickAllNotices() {
+    for (int round = 0; round < 4; ++round) {
+        bool ticked = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* notice = qobject_cast<WaitNotice*>(widget);
+            if (notice && notice->isVisible()) {
+                notice->tick();
+                ticked = true;
+            }
+        }
+        settle();
+        if (!ticked)
+            return;
+    }
 }
 
 } // namespace
@@ -61,6 +113,13 @@ private slots:
     void waitNoticeShowsItsTextAndEdges_data();
     void waitNoticeShowsItsTextAndEdges();
 
+    void requestWhileANoticeWaitsOpensNothing_data();
+    void requestWhileANoticeWaitsOpensNothing();
+    void windowThatHasLeftAsksAgain_data();
+    void windowThatHasLeftAsksAgain();
+    void closeRequestOnAWindowWithoutCloseBox_data();
+    void closeRequestOnAWindowWithoutCloseBox();
+
     void mainWindowCloseBoxEndsTheProgram();
     void mainWindowClosedWhileMatsu1WaitsEndsTheProgram();
     void exitConfirmedEndsTheProgramAtOnce_data();
@@ -71,18 +130,30 @@ private:
     MainWindow* startToMainWindow();
     void runStep(const QString& step);
 
+    // Counts the print dialogs the main window asks for, cancelling each.
+    void countPrintDialogs(MainWindow* main);
+    // What the learner sees come of a request: the windows it opened and the print dialog and
+    // messages it brought up.
+    QStringList requestEffects() const;
+
+    // The shuffle fails without a data file; its failure touches nothing outside this folder.
+    QTemporaryDir m_folder;
     std::unique_ptr<StudyTables> m_tables;
     std::unique_ptr<WindowSwitcher> m_switcher;
     std::unique_ptr<QSignalSpy> m_ended;
     ScriptedMessages* m_messages = nullptr;
+    int m_printDialogs = 0;
 };
 
 void TstSwitching::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(m_folder.isValid());
+    QVERIFY(QDir::setCurrent(m_folder.path()));
 }
 
 void TstSwitching::init() {
+    m_printDialogs = 0;
     m_messages = &ScriptedMessages::install();
     m_tables = std::make_unique<StudyTables>();
     m_switcher = std::make_unique<WindowSwitcher>(*m_tables);
@@ -90,6 +161,7 @@ void TstSwitching::init() {
 }
 
 void TstSwitching::cleanup() {
+    delete HelpLauncher::window();
     destroyProgramWindows();
     m_ended.reset();
     m_switcher.reset();
@@ -410,6 +482,231 @@ void TstSwitching::waitNoticeShowsItsTextAndEdges() {
     QCOMPARE(pixelAt(notice, notice->width() / 2, notice->height() - 2), QColor(128, 128, 128));
 }
 
+void TstSwitching::countPrintDialogs(MainWindow* main) {
+    main->setPrintDialogStep([this](QPrintDialog&) {
+        ++m_printDialogs;
+        return false;
+    });
+}
+
+QStringList TstSwitching::requestEffects() const {
+    QStringList effects;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (qobject_cast<EditorWindow*>(widget))
+            effects << QStringLiteral("hensyuu");
+        else if (qobject_cast<AboutBox*>(widget))
+            effects << QStringLiteral("copy");
+        else if (qobject_cast<OneCardWindow*>(widget))
+            effects << QStringLiteral("zelk1");
+        else if (qobject_cast<HelpWindow*>(widget))
+            effects << QStringLiteral("help");
+        else if (qobject_cast<QMenu*>(widget))
+            effects << QStringLiteral("menu ") + widget->objectName();
+    }
+    for (const MessageRequest& message : m_messages->shown)
+        effects << (message.text == StudyCards::shuffleFailureText()
+                        ? QStringLiteral("shuffle")
+                        : QStringLiteral("message ") + message.text);
+    if (m_printDialogs > 0)
+        effects << QStringLiteral("print");
+    effects.sort();
+    return effects;
+}
+
+void TstSwitching::requestWhileANoticeWaitsOpensNothing_data() {
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("request");
+    // What the request brings up on a main window with nothing over it. The shuffle has no file
+    // to work on and says so.
+    QTest::addColumn<QString>("effect");
+
+    const struct {
+        const char* request;
+        const char* effect;
+    } requests[] = {{"toolbar 2", "hensyuu"}, {"Alt+E, E", "hensyuu"},  {"Alt+H, A", "copy"},
+                    {"toolbar 6", "help"},    {"Alt+H, H", "help"},     {"1 Card", "zelk1"},
+                    {"Alt+F, O", "zelk1"},    {"toolbar 1", "shuffle"}, {"Alt+F, K", "shuffle"},
+                    {"Alt+F, P", "print"}};
+    for (const char* notice : {"matsu", "matsu1"}) {
+        for (const auto& row : requests) {
+            QTest::addRow("%s: %s", notice, row.request)
+                << QString::fromLatin1(notice) << QString::fromLatin1(row.request)
+                << QString::fromLatin1(row.effect);
+        }
+    }
+}
+
+// While a wait notice is up it is the only window that acts: the main window it replaces
+// (matsu) or stands over (matsu1) opens nothing and runs nothing, and the notice then opens its
+// one window. The same request on a main window with nothing over it does what it says.
+void TstSwitching::requestWhileANoticeWaitsOpensNothing() {
+    QFETCH(QString, notice);
+    QFETCH(QString, request);
+    QFETCH(QString, effect);
+    const bool beforeEditor = notice == QStringLiteral("matsu1");
+
+    QPointer<MainWindow> first = startToMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    countPrintDialogs(first);
+    runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+    settle();
+    runStep(beforeEditor ? QStringLiteral("hensyuu saved") : QStringLiteral("hensyuu returns"));
+    if (QTest::currentTestFailed())
+        return;
+    // The learner turns to the main window and asks; matsu's main window is closed but may not be
+    // gone yet.
+    if (first && first->isVisible()) {
+        first->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    requestThroughWindow(first.data(), request);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+
+    const QStringList waiting = beforeEditor
+                                    ? QStringList{QStringLiteral("matsu1"), QStringLiteral("zelkmain")}
+                                    : QStringList{QStringLiteral("matsu")};
+    QCOMPARE(visibleProgramWindows(), waiting);
+    QCOMPARE(requestEffects(), QStringList());
+
+    tickAllNotices();
+    const QStringList handedOver = beforeEditor
+                                       ? QStringList{QStringLiteral("hensyuu"), QStringLiteral("zelkmain")}
+                                       : QStringList{QStringLiteral("zelkmain")};
+    QCOMPARE(visibleProgramWindows(), handedOver);
+    QCOMPARE(requestEffects(), beforeEditor ? QStringList{QStringLiteral("hensyuu")} : QStringList());
+    QCOMPARE(m_ended->count(), 0);
+
+    // The editor's close box frees the main window; the request then goes through.
+    if (beforeEditor) {
+        runStep(QStringLiteral("hensyuu close box"));
+        settle();
+    }
+    MainWindow* main = m_switcher->mainWindow();
+    QVERIFY(main);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    countPrintDialogs(main);
+    requestThroughWindow(main, request);
+    settle();
+    QCOMPARE(requestEffects(), QStringList{effect});
+}
+
+void TstSwitching::windowThatHasLeftAsksAgain_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("windows");
+    QTest::newRow("zelkmain \"1 Card\"") << QStringLiteral("1 Card") << QStringList{QStringLiteral("zelk1")};
+    QTest::newRow("zelk1 戻る(&X)") << QStringLiteral("zelk1 戻る")
+                                    << QStringList{QStringLiteral("zelkmain")};
+    QTest::newRow("hensyuu 戻る(&X)")
+        << QStringLiteral("hensyuu returns") << QStringList{QStringLiteral("zelkmain")};
+    QTest::newRow("hensyuu save or delete")
+        << QStringLiteral("hensyuu saved")
+        << QStringList{QStringLiteral("hensyuu"), QStringLiteral("zelkmain")};
+}
+
+// A window that a switch has already closed, asking once more before it is gone, switches
+// nothing: every switch acts on the window that asked, and only while that window is the one on
+// the screen.
+void TstSwitching::windowThatHasLeftAsksAgain() {
+    QFETCH(QString, step);
+    QFETCH(QStringList, windows);
+
+    MainWindow* main = startToMainWindow();
+    if (step == QStringLiteral("1 Card")) {
+        clickButton(main, QStringLiteral("Command5"));
+        clickButton(main, QStringLiteral("Command5"));
+    } else if (step == QStringLiteral("zelk1 戻る")) {
+        runStep(QStringLiteral("1 Card"));
+        settle();
+        OneCardWindow* oneCard = m_switcher->oneCardWindow();
+        clickButton(oneCard, QStringLiteral("Command1"));
+        clickButton(oneCard, QStringLiteral("Command1"));
+    } else {
+        runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+        settle();
+        EditorWindow* editor = m_switcher->editor();
+        for (int i = 0; i < 2; ++i) {
+            if (step == QStringLiteral("hensyuu saved"))
+                emit editor->reopenRequested();
+            else
+                emit editor->returnRequested();
+        }
+    }
+    settle();
+    tickAllNotices();
+    QCOMPARE(visibleProgramWindows(), windows);
+    QCOMPARE(m_ended->count(), 0);
+}
+
+void TstSwitching::closeRequestOnAWindowWithoutCloseBox_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("fromWindowSystem");
+    for (const char* window : {"opening", "matsu", "matsu1", "zelk1"}) {
+        // The window system's request is what Alt+F4 or a task bar's "close" sends.
+        QTest::addRow("%s, Alt+F4", window) << QString::fromLatin1(window) << true;
+        QTest::addRow("%s, QWidget::close()", window) << QString::fromLatin1(window) << false;
+    }
+}
+
+// The splash, the wait notices and the one-card window have no close box, and a request to
+// close them from outside the program changes nothing; the program's own closing still works.
+void TstSwitching::closeRequestOnAWindowWithoutCloseBox() {
+    QFETCH(QString, window);
+    QFETCH(bool, fromWindowSystem);
+
+    QPointer<QWidget> target;
+    if (window == QStringLiteral("opening")) {
+        m_switcher->start();
+        target = m_switcher->opening();
+    } else {
+        startToMainWindow();
+        if (window == QStringLiteral("zelk1")) {
+            runStep(QStringLiteral("1 Card"));
+        } else {
+            runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
+            runStep(window == QStringLiteral("matsu") ? QStringLiteral("hensyuu returns")
+                                                      : QStringLiteral("hensyuu saved"));
+        }
+        settle();
+        target = window == QStringLiteral("zelk1") ? static_cast<QWidget*>(m_switcher->oneCardWindow())
+                                                   : static_cast<QWidget*>(m_switcher->waitNotice());
+    }
+    QVERIFY(target);
+    QCOMPARE(target->objectName(), window);
+    QVERIFY(target->isVisible());
+    const QStringList shown = visibleProgramWindows();
+
+    if (fromWindowSystem) {
+        QVERIFY(target->windowHandle());
+        QVERIFY(!target->windowHandle()->close());
+    } else {
+        QVERIFY(!target->close());
+    }
+    settle();
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+    QCOMPARE(visibleProgramWindows(), shown);
+    QCOMPARE(m_ended->count(), 0);
+
+    if (window == QStringLiteral("zelk1"))
+        runStep(QStringLiteral("zelk1 戻る"));
+    else if (window == QStringLiteral("opening"))
+        m_switcher->opening()->tick();
+    else
+        runStep(QStringLiteral("notice timer"));
+    settle();
+    QVERIFY(target.isNull());
+    const QStringList next = window == QStringLiteral("matsu1")
+                                 ? QStringList{QStringLiteral("hensyuu"), QStringLiteral("zelkmain")}
+                                 : QStringList{QStringLiteral("zelkmain")};
+    QCOMPARE(visibleProgramWindows(), next);
+    QCOMPARE(m_ended->count(), 0);
+}
+
 void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
     MainWindow* main = startToMainWindow();
     QVERIFY(main->close());
@@ -421,8 +718,8 @@ void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
     QVERIFY(visibleProgramWindows().isEmpty());
 }
 
-// matsu1 does not keep the learner from the main window's close box; the notice goes with its
-// owner, and its timer opens nothing over a window that is gone.
+// Should the main window close while matsu1 waits, the notice goes with its owner, and its timer
+// opens nothing over a window that is gone.
 void TstSwitching::mainWindowClosedWhileMatsu1WaitsEndsTheProgram() {
     MainWindow* main = startToMainWindow();
     runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));

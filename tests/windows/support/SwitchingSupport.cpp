@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 namespace zelk::test {
 
@@ -44,6 +45,20 @@ void clickButton(QWidget* window, const QString& name) {
     auto* button = window->findChild<QAbstractButton*>(name);
     QVERIFY2(button, qPrintable(name));
     button->click();
+}
+
+void clickThroughWindow(QWidget* widget) {
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+void keyThroughWindow(QWidget* widget, char key, Qt::KeyboardModifiers modifiers) {
+    const QPointer<QWindow> window = widget->window()->windowHandle();
+    const auto code = static_cast<Qt::Key>(QChar::toUpper(uint(key)));
+    const QString text(QChar::fromLatin1(key));
+    QTest::simulateEvent(window, true, code, modifiers, text, false);
+    if (window)
+        QTest::simulateEvent(window, false, code, modifiers, text, false);
 }
 
 void showFolder(QWidget* window, const QString& folder) {
