@@ -197,13 +197,14 @@ void EditorWindow::buildEditBox() {
     Text2->raise();
 }
 
-QString EditorWindow::unencodableText(const QString& character, int line) {
+QString EditorWindow::utf8Question(const QString& character, int line) {
     // A character that shows as nothing is named by its code point.
     const char32_t code = character.toUcs4().value(0);
     const bool visible = QChar::isPrint(code) && !QChar::isSpace(code);
     const QString shown =
         visible ? character : QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("「%1」（%2行目）はこのファイルの文字コード（シフトJIS）で保存できません。")
+    return QStringLiteral("「%1」（%2行目）はシフトJISで保存できません。\n"
+                          "ファイル全体をUTF-8で保存しますか？")
         .arg(shown)
         .arg(line);
 }
@@ -212,15 +213,17 @@ void EditorWindow::loadFile(const QString& name) {
     const QString folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
     QFile::remove(dataPath(folder, scratchFileName()));
-    Text1->setText(name);
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (!file.ok()) {
-        // Gone or unreadable since the list was filled: the edit box keeps its text.
+        // Gone or unreadable since the list was filled: the name box and the edit box keep what
+        // they held, so a save still writes the text under the name it came with.
         showFailure(this, StudyCards::loadFailureText(name));
         m_lists.files->refresh();
         return;
     }
-    Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes)));
+    Text1->setText(name);
+    m_format = FileFormat::of(file.bytes);
+    Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
     (void)writeFileBytes(dataPath(folder, workingCopyName()), workingCopyBytes(file.bytes));
@@ -230,11 +233,14 @@ void EditorWindow::save() {
     const QString path = dataPath(m_lists.dataFolder(), Text1->text());
     if (!confirm(this, saveQuestion()))
         return;
-    // The raw text keeps every character as typed; a no-break space stays one and is refused.
-    const SavedText saved = savedBytes(Text2->document()->toRawText());
+    // The raw text keeps every character as typed.
+    const QString text = Text2->document()->toRawText();
+    SavedText saved = savedBytes(text, m_format);
     if (!saved.ok) {
-        showFailure(this, unencodableText(saved.badText, saved.badLine));
-        return;
+        // Only code page 932 refuses characters; UTF-8 holds them all.
+        if (!confirm(this, utf8Question(saved.badText, saved.badLine)))
+            return;
+        saved = savedBytes(text, m_format.asUtf8());
     }
     if (!saveDataFile(path, saved.bytes)) {
         showFailure(this, saveFailureText());
@@ -255,10 +261,20 @@ void EditorWindow::remove() {
 }
 
 void EditorWindow::shuffle() {
-    const ShuffleOutcome outcome =
-        shuffleToWorkingCopy(m_lists.dataFolder(), m_lists.files->selectedName(), shuffleRandom(), *this);
-    if (!outcome.ok)
+    const QString folder = m_lists.dataFolder();
+    const QString name = m_lists.files->selectedName();
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(folder, name, shuffleRandom(), *this);
+    if (!outcome.ok) {
         showFailure(this, StudyCards::shuffleFailureText());
+        return;
+    }
+    // The box holds lines of that file now, under its name: a save writes them in the file's
+    // own form, decided from all of its bytes as a load decides it.
+    const FileBytes file = readFileBytes(dataPath(folder, name));
+    if (file.ok()) {
+        m_format = FileFormat::of(file.bytes);
+        Text2->setPlainText(editTextFromLines(outcome.result, m_format.codec()));
+    }
 }
 
 void EditorWindow::showFileName(const QString& name) {
@@ -266,7 +282,9 @@ void EditorWindow::showFileName(const QString& name) {
 }
 
 void EditorWindow::showBuffer(const QByteArray& text) {
-    Text2->setPlainText(editTextFromLines(text));
+    // The shuffle's lines, each followed by CR LF; a byte-order mark stays at their head.
+    m_format = FileFormat::of(text);
+    Text2->setPlainText(editTextFromLines(text, m_format.codec()));
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileFormat.h"
 #include "core/Shuffle.h"
 #include "windows/DataLists.h"
 
@@ -42,8 +43,9 @@ public:
     static QString deleteFailureText() {
         return QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
     }
-    // The refusal of a save whose text holds a character that code page 932 cannot hold.
-    static QString unencodableText(const QString& character, int line);
+    // The question before a code-page-932 file whose text holds a character that the code page
+    // cannot hold is saved as UTF-8 instead.
+    static QString utf8Question(const QString& character, int line);
 
 signals:
     // "戻る(&X)" or Esc: back to a fresh main window.
@@ -64,6 +66,9 @@ private:
     void showFileName(const QString& name) override;
     void showBuffer(const QByteArray& text) override;
 
+    // The form of the file loaded last, which a save keeps; a fresh editor writes code page 932
+    // with CR LF.
+    FileFormat m_format;
     DrawnShapes* m_client = nullptr;
     DataLists m_lists;
     QLabel* Label1 = nullptr;

@@ -122,6 +122,12 @@ void Cp932Test::encodeWritesJisFormsAsTheCodePageLookAlike_data() {
                                 << QByteArray("\x81\x92"
                                               "5")
                                 << QStringLiteral("￡5");
+    // The Latin signs that the code page's own bytes stand for on a Japanese system.
+    QTest::newRow("yen sign") << QStringLiteral("¥100") << QByteArray("\\100") << QStringLiteral("\\100");
+    QTest::newRow("overline") << QStringLiteral("\u203E") << QByteArray("~") << QStringLiteral("~");
+    QTest::newRow("no-break space") << QStringLiteral("A\u00A0B") << QByteArray("A B")
+                                    << QStringLiteral("A B");
+    QTest::newRow("middle dot") << QStringLiteral("\u00B7") << QByteArray("\x81\x45") << QStringLiteral("・");
 }
 
 void Cp932Test::encodeWritesJisFormsAsTheCodePageLookAlike() {

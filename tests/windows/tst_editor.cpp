@@ -147,6 +147,9 @@ private slots:
     void loadShowsFileLines_data();
     void loadShowsFileLines();
     void loadOfVanishedFileKeepsText();
+    void unchangedSaveKeepsFileForm_data();
+    void unchangedSaveKeepsFileForm();
+    void typedTextInUtf8FileStaysAsTyped();
 
     void saveWritesEditText_data();
     void saveWritesEditText();
@@ -157,14 +160,16 @@ private slots:
     void failuresKeepEditorOpen();
     void answerNoChangesNothing_data();
     void answerNoChangesNothing();
-    void characterOutsideCodePageIsRefused_data();
-    void characterOutsideCodePageIsRefused();
+    void characterOutsideCodePageAsksForUtf8_data();
+    void characterOutsideCodePageAsksForUtf8();
     void waveDashTypedByInputMethodSavesAsCodePageTilde();
+    void interruptedSaveKeepsOldFile_data();
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
 
     void shuffleReplacesUnsavedEdits();
+    void shuffledUtf8FileSavesInItsForm();
     void shuffleFailures_data();
     void shuffleFailures();
 
@@ -363,10 +368,16 @@ void EditorTest::loadShowsFileLines_data() {
                                              << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
     QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r\n") << false << QStringLiteral("A\nB\n")
                                          << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
-    // A lone LF is part of its line: the box shows it as ␊, and a save writes it back as a LF.
-    QTest::newRow("lone LF stays in its line")
-        << QByteArray("A\nB\r\n") << false << QStringLiteral("A\u240AB\n") << QByteArray("A\nB\r\n\r\n")
-        << QByteArray("A\nB\r\n\r\n");
+    QTest::newRow("lone LF ends a line") << QByteArray("A\nB\r\n") << false << QStringLiteral("A\nB\n")
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    // LF CR is one line end, not an empty line between two.
+    QTest::newRow("LF CR ends a line") << QByteArray("A\n\rB\n\r") << false << QStringLiteral("A\nB\n")
+                                       << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+    // A file of mixed line ends is saved with the one it uses most.
+    QTest::newRow("mostly LF") << QByteArray("A\nB\r\nC\n") << false << QStringLiteral("A\nB\nC\n")
+                               << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\nB\nC\n\n");
+    QTest::newRow("mostly lone CR") << QByteArray("A\rB\rC\r\n") << false << QStringLiteral("A\nB\nC\n")
+                                    << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\rB\rC\r\r");
     QTest::newRow("blank lines") << QByteArray("\r\n\r\nA\r\n") << false << QStringLiteral("\n\nA\n")
                                  << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n\r\n");
     const QByteArray japanese = sjis(QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ"));
@@ -412,20 +423,83 @@ void EditorTest::loadShowsFileLines() {
 
 void EditorTest::loadOfVanishedFileKeepsText() {
     DataFolder folder;
-    folder.writeLines(QStringLiteral("gone.dat"), {QStringLiteral("A")});
+    const QByteArray first = crlfLines({QStringLiteral("一つ目")});
+    folder.writeBytes(QStringLiteral("a.dat"), first);
+    folder.writeLines(QStringLiteral("gone.dat"), {QStringLiteral("B")});
     EditorUnderTest t(folder.path());
-    t.editBox()->setPlainText(QStringLiteral("kept"));
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
     QFile::remove(folder.filePath(QStringLiteral("gone.dat")));
+    QFile::remove(folder.filePath(QStringLiteral("kpri.da1")));
 
     QVERIFY(t.clickFile(QStringLiteral("gone.dat")));
     QCOMPARE(m_messages->shown.size(), 1);
     QVERIFY(m_messages->shown.first().text.startsWith(
         QStringLiteral("データファイル「gone.dat」を読み込めませんでした。")));
-    QCOMPARE(t.editText(), QStringLiteral("kept"));
+    // The name box and the edit box still agree: both hold what the last load put there.
+    QCOMPARE(t.nameBox()->text(), QStringLiteral("a.dat"));
+    QCOMPARE(t.editText(), QStringLiteral("一つ目\n"));
     QVERIFY(!folder.exists(QStringLiteral("kpri.da1")));
     // The list shows the folder as it is now.
     QVERIFY(t.files()->findItems(QStringLiteral("gone.dat"), Qt::MatchExactly).isEmpty());
     QVERIFY(t.editor->isVisible());
+
+    // A save then writes that text under that name, and no file under the vanished one.
+    t.click("Command3");
+    QCOMPARE(t.reopened->count(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first + "\r\n");
+    QVERIFY(!folder.exists(QStringLiteral("gone.dat")));
+}
+
+void EditorTest::unchangedSaveKeepsFileForm_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("lineEnd");
+
+    // Twins: the same page in the four forms a learner's files come in.
+    QStringList lines = DataFolder::page();
+    lines[4] += QStringLiteral("，「ｶﾀｶﾅ」～①");
+    auto twin = [&](bool cp932, const QByteArray& mark, const QByteArray& lineEnd) {
+        QByteArray bytes = mark;
+        for (const QString& line : lines)
+            bytes += (cp932 ? sjis(line) : line.toUtf8()) + lineEnd;
+        return bytes;
+    };
+    QTest::newRow("code page 932, CR LF") << twin(true, {}, "\r\n") << QByteArray("\r\n");
+    QTest::newRow("UTF-8, LF") << twin(false, {}, "\n") << QByteArray("\n");
+    QTest::newRow("UTF-8 with byte-order mark, CR LF")
+        << twin(false, "\xef\xbb\xbf", "\r\n") << QByteArray("\r\n");
+    QTest::newRow("UTF-8, lone CR") << twin(false, {}, "\r") << QByteArray("\r");
+}
+
+void EditorTest::unchangedSaveKeepsFileForm() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, lineEnd);
+
+    DataFolder folder;
+    folder.writeBytes(QStringLiteral("twin.dat"), file);
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("twin.dat")));
+    QStringList lines = DataFolder::page();
+    lines[4] += QStringLiteral("，「ｶﾀｶﾅ」～①");
+    QCOMPARE(t.editText(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    t.click("Command3");
+    QCOMPARE(t.reopened->count(), 1);
+    QCOMPARE(m_messages->shown.size(), 1);
+    // Byte for byte, apart from the one empty line every save adds.
+    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file + lineEnd);
+}
+
+void EditorTest::typedTextInUtf8FileStaysAsTyped() {
+    // A UTF-8 file holds every character: what the user types goes in unchanged, no look-alike.
+    DataFolder folder;
+    folder.writeBytes(QStringLiteral("u.dat"), QStringLiteral("日本\n").toUtf8());
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("u.dat")));
+    t.editBox()->setPlainText(QStringLiteral("朝〜夜 ¥100\ncafé"));
+    t.nameBox()->setText(QStringLiteral("copy.dat"));
+    t.click("Command3");
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("copy.dat")), QStringLiteral("朝〜夜 ¥100\ncafé\n").toUtf8());
 }
 
 void EditorTest::saveWritesEditText_data() {
@@ -446,6 +520,16 @@ void EditorTest::saveWritesEditText_data() {
                                           sjis(QStringLiteral("ｶﾀｶﾅ　～")) + "\r\n";
     QTest::newRow("name without extension")
         << QStringLiteral("memo") << QByteArray() << QStringLiteral("A") << QByteArray("A\r\n");
+    // What Japanese keyboards and Windows text give for the code page's own single bytes.
+    QTest::newRow("yen sign") << QStringLiteral("yen.dat") << QByteArray() << QStringLiteral("¥100")
+                              << QByteArray("\\100\r\n");
+    QTest::newRow("overline") << QStringLiteral("over.dat") << QByteArray() << QStringLiteral("a\u203Eb")
+                              << QByteArray("a~b\r\n");
+    QTest::newRow("no-break space") << QStringLiteral("nbsp.dat") << QByteArray()
+                                    << QStringLiteral("A\u00A0B") << QByteArray("A B\r\n");
+    QTest::newRow("middle dot") << QStringLiteral("dot.dat") << QByteArray() << QStringLiteral("A\u00B7B")
+                                << QByteArray("A\x81\x45"
+                                              "B\r\n");
     QTest::newRow("existing file replaced") << QStringLiteral("old.dat") << QByteArray(5000, 'x')
                                             << QStringLiteral("new") << QByteArray("new\r\n");
 }
@@ -592,24 +676,86 @@ void EditorTest::answerNoChangesNothing() {
     QVERIFY(t.editor->isVisible());
 }
 
-void EditorTest::characterOutsideCodePageIsRefused_data() {
+void EditorTest::characterOutsideCodePageAsksForUtf8_data() {
+    QTest::addColumn<QByteArray>("file"); // null: a new file
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("fileExists");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("saved"); // what the file holds after the answer; null: no file
 
-    QTest::newRow("e acute on line 3, existing file")
-        << QStringLiteral("一\n二\ncafé") << true
-        << QStringLiteral("「é」（3行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
-    QTest::newRow("emoji on line 1, new file")
-        << QStringLiteral("問題😀\n答え") << false
-        << QStringLiteral("「😀」（1行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
-    QTest::newRow("the first of two, after blank lines")
-        << QStringLiteral("\n\n\nÄ und é") << true
-        << QStringLiteral("「Ä」（4行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    const QByteArray crLfFile = crlfLines({QStringLiteral("元のデータ")});
+    const QByteArray lfFile = sjis(QStringLiteral("元\nデータ\n"));
+    const QString eAcute = QStringLiteral("一\n二\ncafé");
+    const QString eAcuteQuestion =
+        QStringLiteral("「é」（3行目）はシフトJISで保存できません。\nファイル全体をUTF-8で保存しますか？");
+    QTest::newRow("e acute on line 3, code-page-932 file, Yes")
+        << crLfFile << eAcute << int(AnswerYes) << eAcuteQuestion
+        << QStringLiteral("一\r\n二\r\ncafé\r\n").toUtf8();
+    QTest::newRow("e acute on line 3, code-page-932 file, No")
+        << crLfFile << eAcute << int(AnswerNo) << eAcuteQuestion << crLfFile;
+    const QString emoji = QStringLiteral("問題😀\n答え");
+    const QString emojiQuestion =
+        QStringLiteral("「😀」（1行目）はシフトJISで保存できません。\nファイル全体をUTF-8で保存しますか？");
+    QTest::newRow("emoji on line 1, new file, Yes")
+        << QByteArray() << emoji << int(AnswerYes) << emojiQuestion
+        << QStringLiteral("問題😀\r\n答え\r\n").toUtf8();
+    QTest::newRow("emoji on line 1, new file, No")
+        << QByteArray() << emoji << int(AnswerNo) << emojiQuestion << QByteArray();
+    // The line end of the file stays; the look-alikes of code page 932 are not needed in UTF-8.
+    QTest::newRow("the first of two, after blank lines, LF file, Yes")
+        << lfFile << QStringLiteral("\n\n〜\nÄ und é") << int(AnswerYes)
+        << QStringLiteral("「Ä」（4行目）はシフトJISで保存できません。\nファイル全体をUTF-8で保存しますか？")
+        << QStringLiteral("\n\n〜\nÄ und é\n").toUtf8();
     // A character that shows as nothing is named by its code point.
-    QTest::newRow("no-break space")
-        << QStringLiteral("A\nB\u00a0C") << true
-        << QStringLiteral("「U+00A0」（2行目）はこのファイルの文字コード（シフトJIS）で保存できません。");
+    QTest::newRow("em space") << crLfFile << QStringLiteral("A\nB\u2003C") << int(AnswerNo)
+                              << QStringLiteral("「U+2003」（2行目）はシフトJISで保存できません。\n"
+                                                "ファイル全体をUTF-8で保存しますか？")
+                              << crLfFile;
+    // Lines end at lone LFs too: a bad byte after three of them is on line 4.
+    QTest::newRow("bad byte after lone LFs")
+        << QByteArray("x\ny\nz\n\xff") << QString() << int(AnswerNo)
+        << QStringLiteral(
+               "「\uFFFD」（4行目）はシフトJISで保存できません。\nファイル全体をUTF-8で保存しますか？")
+        << QByteArray("x\ny\nz\n\xff");
+}
+
+void EditorTest::characterOutsideCodePageAsksForUtf8() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, saved);
+
+    DataFolder folder;
+    EditorUnderTest t(folder.path());
+    if (!file.isNull()) {
+        folder.writeBytes(QStringLiteral("target.dat"), file);
+        t.files()->refresh();
+        QVERIFY(t.clickFile(QStringLiteral("target.dat")));
+    }
+    t.nameBox()->setText(QStringLiteral("target.dat"));
+    if (!text.isNull())
+        t.editBox()->setPlainText(text);
+    const QString shown = t.editText();
+    m_messages->answers = {AnswerYes, MessageAnswer(answer)};
+    t.click("Command3");
+
+    QCOMPARE(m_messages->shown.size(), 2);
+    const MessageRequest& asked = m_messages->shown.at(1);
+    QCOMPARE(asked.text, question);
+    QCOMPARE(asked.buttons, MessageRequest::Buttons::YesNo);
+    QCOMPARE(asked.caption, QStringLiteral("zelk"));
+    QVERIFY(!asked.questionIcon);
+    QCOMPARE(folder.exists(QStringLiteral("target.dat")), !saved.isNull());
+    if (!saved.isNull())
+        QCOMPARE(folder.readBytes(QStringLiteral("target.dat")), saved);
+    if (answer == AnswerYes) {
+        QCOMPARE(t.reopened->count(), 1);
+    } else {
+        QCOMPARE(t.reopened->count(), 0);
+        QVERIFY(t.editor->isVisible());
+        QCOMPARE(t.editText(), shown);
+    }
 }
 
 void EditorTest::waveDashTypedByInputMethodSavesAsCodePageTilde() {
@@ -623,34 +769,21 @@ void EditorTest::waveDashTypedByInputMethodSavesAsCodePageTilde() {
     QCOMPARE(folder.readBytes(QStringLiteral("wave.dat")), QByteArray("\x92\xa9\x81\x60\x96\xe9\r\n"));
 }
 
-void EditorTest::characterOutsideCodePageIsRefused() {
-    QFETCH(QString, text);
-    QFETCH(bool, fileExists);
-    QFETCH(QString, message);
-
-    DataFolder folder;
-    const QByteArray before = crlfLines({QStringLiteral("元のデータ")});
-    if (fileExists)
-        folder.writeBytes(QStringLiteral("target.dat"), before);
-    EditorUnderTest t(folder.path());
-    t.nameBox()->setText(QStringLiteral("target.dat"));
-    t.editBox()->setPlainText(text);
-    t.click("Command3");
-
-    QCOMPARE(m_messages->shown.size(), 2);
-    QCOMPARE(m_messages->shown.at(1).text, message);
-    QCOMPARE(m_messages->shown.at(1).buttons, MessageRequest::Buttons::Ok);
-    QCOMPARE(folder.exists(QStringLiteral("target.dat")), fileExists);
-    if (fileExists)
-        QCOMPARE(folder.readBytes(QStringLiteral("target.dat")), before);
-    QCOMPARE(t.reopened->count(), 0);
-    QCOMPARE(t.editText(), text);
+void EditorTest::interruptedSaveKeepsOldFile_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("temporary file beside the old one") << true;
+    // No temporary file can be made: the old file is overwritten where it is.
+    QTest::newRow("read-only folder") << false;
 }
 
 void EditorTest::interruptedSaveKeepsOldFile() {
+    QFETCH(bool, folderWritable);
     DataFolder folder;
     const QByteArray before = crlfLines(DataFolder::page());
     folder.writeBytes(QStringLiteral("old.dat"), before);
+    ModeGuard guard({folder.path()});
+    QVERIFY(handToChildUser(folder.filePath(QStringLiteral("old.dat")), 0644));
+    QVERIFY(handToChildUser(folder.path(), folderWritable ? 0755 : 0555));
     EditorUnderTest t(folder.path());
     t.nameBox()->setText(QStringLiteral("old.dat"));
     QString big;
@@ -659,9 +792,11 @@ void EditorTest::interruptedSaveKeepsOldFile() {
     t.editBox()->setPlainText(big);
     const QStringList entriesBefore = folderEntries(folder.path());
 
-    // The child may write 64 KiB a file; the text needs far more, so the write stops half-way.
+    // The child may write 64 KiB a file; the text needs far more, so the write cannot finish. It
+    // fails as a write, with the editor's message, rather than ending the program.
     ChildLimits limits;
     limits.fileSizeLimit = 64 * 1024;
+    limits.withoutRoot = true;
     const int status = runInChild(
         [&] {
             t.click("Command3");
@@ -678,6 +813,7 @@ void EditorTest::interruptedSaveKeepsOldFile() {
     QCOMPARE(folderEntries(folder.path()), entriesBefore);
 
     // Without the limit the same text saves whole.
+    QVERIFY(handToChildUser(folder.path(), 0755));
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
     const QByteArray saved = folder.readBytes(QStringLiteral("old.dat"));
@@ -762,6 +898,31 @@ void EditorTest::shuffleReplacesUnsavedEdits() {
     QVERIFY(!folder.exists(QStringLiteral("kpri.da0")));
     QCOMPARE(folder.readBytes(QStringLiteral("page.dat")), dataBytes);
     QCOMPARE(t.reopened->count(), 0);
+}
+
+void EditorTest::shuffledUtf8FileSavesInItsForm() {
+    // A page written by a Linux editor: UTF-8 with LF, shuffled in the editor and saved as a
+    // new file, stays UTF-8 with LF.
+    DataFolder folder;
+    const QStringList page = DataFolder::page();
+    folder.writeBytes(QStringLiteral("linux.dat"),
+                      (page.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("linux.dat")));
+    const QList<int> order{4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+    setShuffleRandom(std::make_unique<PlaybackRandom>(PlaybackRandom::forLines(order)));
+    t.click("Command1");
+    QVERIFY(m_messages->shown.isEmpty());
+
+    QStringList result = page;
+    result.swapItemsAt(11, 12);
+    result.swapItemsAt(21, 22);
+    QCOMPARE(t.editText(), result.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    t.nameBox()->setText(QStringLiteral("shuffled.dat"));
+    t.click("Command3");
+    QCOMPARE(t.reopened->count(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("shuffled.dat")),
+             (result.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8());
 }
 
 void EditorTest::shuffleFailures_data() {
