@@ -221,6 +221,10 @@ void EditorWindow::loadFile(const QString& name) {
         m_lists.files->refresh();
         return;
     }
+    if (file.bytes.size() > MaxEditBytes) {
+        showFailure(this, tooLargeToEditText(name));
+        return;
+    }
     Text1->setText(name);
     m_format = FileFormat::of(file.bytes);
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));

@@ -35,6 +35,14 @@ public:
     void remove();
     void shuffle();
 
+    // The largest file the edit box takes. The box lays out every line of its text, which for
+    // tens of megabytes takes many seconds; no data file comes near this size.
+    static constexpr qint64 MaxEditBytes = 1024 * 1024;
+    static QString tooLargeToEditText(const QString& name) {
+        return QStringLiteral("データファイル「%1」は大きすぎるため、ここでは編集できません（1 MB まで）。")
+            .arg(name);
+    }
+
     static QString saveQuestion() { return QStringLiteral("データを保存しますか？"); }
     static QString deleteQuestion() { return QStringLiteral("データを削除していいですか？"); }
     static QString saveFailureText() {

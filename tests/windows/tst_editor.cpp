@@ -147,6 +147,8 @@ private slots:
     void loadShowsFileLines_data();
     void loadShowsFileLines();
     void loadOfVanishedFileKeepsText();
+    void refusedFilesKeepText_data();
+    void refusedFilesKeepText();
     void unchangedSaveKeepsFileForm_data();
     void unchangedSaveKeepsFileForm();
     void typedTextInUtf8FileStaysAsTyped();
@@ -448,6 +450,35 @@ void EditorTest::loadOfVanishedFileKeepsText() {
     QCOMPARE(t.reopened->count(), 1);
     QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first + "\r\n");
     QVERIFY(!folder.exists(QStringLiteral("gone.dat")));
+}
+
+void EditorTest::refusedFilesKeepText_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too large to edit")
+        << QStringLiteral("large") << EditorWindow::tooLargeToEditText(QStringLiteral("b.dat"));
+    QTest::newRow("link to a device")
+        << QStringLiteral("device") << StudyCards::loadFailureText(QStringLiteral("b.dat"));
+}
+
+void EditorTest::refusedFilesKeepText() {
+    // A file the editor will not take leaves both boxes as they were, at once.
+    QFETCH(QString, kind);
+    DataFolder folder;
+    folder.writeLines(QStringLiteral("a.dat"), {QStringLiteral("一つ目")});
+    if (kind == QStringLiteral("large"))
+        folder.writeBytes(QStringLiteral("b.dat"), QByteArray(EditorWindow::MaxEditBytes + 1, 'x'));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("b.dat"))));
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
+
+    QVERIFY(t.clickFile(QStringLiteral("b.dat")));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QTEST(m_messages->shown.first().text, "message");
+    QCOMPARE(t.nameBox()->text(), QStringLiteral("a.dat"));
+    QCOMPARE(t.editText(), QStringLiteral("一つ目\n"));
+    QVERIFY(t.editor->isVisible());
 }
 
 void EditorTest::unchangedSaveKeepsFileForm_data() {

@@ -184,6 +184,7 @@ private slots:
     void longPathKeepsTheWindowSize();
     void vanishedFileLeavesTheWindowUsable();
     void unwritableWorkingCopyIsQuiet();
+    void deviceUnderADataFileNameIsRefused();
     void longFieldShowsItsStartAndStaysWhole_data();
     void longFieldShowsItsStartAndStaysWhole();
 
@@ -772,6 +773,22 @@ void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
     QCOMPARE(box(window, 4)->text(), QStringLiteral("C問1"));
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/1"));
     QCOMPARE(m_messages->shown.size(), 1);
+}
+
+void TstMainWindow::deviceUnderADataFileNameIsRefused() {
+    // A link to a device that never ends: refused at once with the load failure message, where
+    // reading it would fill the memory until the program is killed.
+    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_folder->filePath(QStringLiteral("zero.dat"))));
+    MainWindow* window = openWindow();
+    load(QStringLiteral("a.dat"));
+    load(QStringLiteral("zero.dat"));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, StudyCards::loadFailureText(QStringLiteral("zero.dat")));
+    QVERIFY(window->isVisible());
+    QCOMPARE(box(window, 4)->text(), QStringLiteral("A問1"));
+    load(QStringLiteral("a.dat"));
+    QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/1"));
 }
 
 void TstMainWindow::unwritableWorkingCopyIsQuiet() {
