@@ -172,7 +172,9 @@ Result saveDataFile(const QString& path, const QByteArray& bytes) {
             return overwriteInPlace(path, bytes);
         return Result::failure(file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
+    // The last piece of a small file waits in the buffer; a write that fails there (a full disk,
+    // a size limit) must be seen before the commit, which would put the cut file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return Result::failure(reason);

@@ -23,6 +23,8 @@ private slots:
     void savedBytesInFormat();
     void directWriteKeepsOldBytes_data();
     void directWriteKeepsOldBytes();
+    void cutTemporaryFileIsNotCommitted_data();
+    void cutTemporaryFileIsNotCommitted();
     void unusualTargetsAreRefused_data();
     void unusualTargetsAreRefused();
 };
@@ -150,6 +152,32 @@ void DataFileSaveTest::directWriteKeepsOldBytes() {
     QVERIFY(handToChildUser(folder.path(), 0755));
     QCOMPARE(status, saves ? 0 : 10);
     QCOMPARE(readBytes(path), saves ? after : before);
+    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("data.dat")});
+}
+
+void DataFileSaveTest::cutTemporaryFileIsNotCommitted_data() {
+    QTest::addColumn<int>("newSize");
+    // Texts that fit in the file's write buffer reach the disk only at the end, where a failed
+    // write is easy to miss; a larger one fails while it is written.
+    QTest::newRow("small text") << 1000;
+    QTest::newRow("text of several pieces") << 10000;
+    QTest::newRow("text beyond the buffer") << 100000;
+}
+
+void DataFileSaveTest::cutTemporaryFileIsNotCommitted() {
+    // A writable folder: the text goes to a temporary file that a size limit cuts short. The cut
+    // file must not take the old one's place.
+    QFETCH(int, newSize);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("data.dat"));
+    const QByteArray before = sjis(QStringLiteral("古い行\r\n"));
+    writeBytes(path, before);
+    ChildLimits limits;
+    limits.fileSizeLimit = 400;
+    const int status =
+        runInChild([&] { return saveDataFile(path, QByteArray(newSize, 'x')) ? 0 : 10; }, limits);
+    QCOMPARE(status, 10);
+    QCOMPARE(readBytes(path), before);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("data.dat")});
 }
 
