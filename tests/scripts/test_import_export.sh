@@ -10,6 +10,8 @@ tool="$build/src/tools/zelkora-cards"
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work" # the unprivileged run below reads the lists
+# The system's Python when there is one: a version manager's wrapper costs most of a second a call.
+python3() { if [ -x /usr/bin/python3 ]; then /usr/bin/python3 "$@"; else command python3 "$@"; fi; }
 
 passed=0
 failed=0
@@ -87,6 +89,9 @@ case("export.txt",
 
 with open(os.path.join(work, "cases.json"), "w") as f:
     json.dump(cases, f, ensure_ascii=False)
+with open(os.path.join(work, "cases.txt"), "w") as f:
+    for name, c in cases.items():
+        f.write("%s %d %d %s\n" % (name, c["status"], len(c["encodings"]), " ".join(c["args"])))
 PY
 
 # The dump of one data file, checked against the expected 23 fields of its page n.
@@ -143,15 +148,12 @@ assert rows == expected, "\n%s\n%s" % (rows, expected)
 PY
 }
 
-for list in awkward.csv ten.tsv eleven.tsv twenty.tsv twentyone.tsv accent.csv bom.csv sjis.csv header.csv export.txt; do
+while read -r list expected_status count args; do
   stem=${list%.*}
   out="$work/out-$stem"
-  expected_status=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]]["status"])' "$work/cases.json" "$list")
-  args=$(python3 -c 'import json,sys; print(" ".join(json.load(open(sys.argv[1]))[sys.argv[2]]["args"]))' "$work/cases.json" "$list")
   # shellcheck disable=SC2086
   run import "$work/$list" -o "$out" $args
   expect_status "$expected_status" "import $list"
-  count=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))[sys.argv[2]]["encodings"]))' "$work/cases.json" "$list")
   files=()
   for n in $(seq 1 "$count"); do
     files+=("$out/$stem-$(printf %02d "$n").dat")
@@ -165,7 +167,7 @@ for list in awkward.csv ten.tsv eleven.tsv twenty.tsv twentyone.tsv accent.csv b
   run export "${files[@]}" -o "$work/$stem-back.txt" --format csv
   expect_status 0 "export $list as CSV"
   if check_export "$work/$stem-back.txt" csv "$list"; then pass; else fail "export $list as CSV"; fi
-done
+done <"$work/cases.txt"
 
 # The warnings name the row.
 run import "$work/awkward.csv" -o "$work/again" --name again
