@@ -7,3 +7,5 @@
 int runCheck(const QStringList& arguments);
 int runDump(const QStringList& arguments);
 int runSheet(const QStringList& arguments);
+int runImport(const QStringList& arguments);
+int runExport(const QStringList& arguments);

@@ -58,6 +58,10 @@ int main(int argc, char* argv[]) {
         return runDump(rest);
     if (command == QLatin1String("sheet"))
         return runSheet(rest);
+    if (command == QLatin1String("import"))
+        return runImport(rest);
+    if (command == QLatin1String("export"))
+        return runExport(rest);
     QTextStream(stderr) << QStringLiteral("不明なコマンドです: %1\n\n").arg(command)
                         << QString::fromUtf8(Usage);
     return 2;

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -175,6 +176,8 @@ private slots:
     void panelOneTakesWhatTheOthersLeave();
 
     void loadShowsThePage();
+    void importedListShowsItsTenCards_data();
+    void importedListShowsItsTenCards();
     void pageIndicatorAfterLoad_data();
     void pageIndicatorAfterLoad();
     void loadTurnsCardsBackToQuestions();
@@ -657,6 +660,64 @@ void TstMainWindow::loadShowsThePage() {
     auto* buffer = window->findChild<BufferBox*>(QStringLiteral("Textlist"));
     QVERIFY(buffer);
     QCOMPARE(buffer->bytes() + QByteArrayLiteral("\r\n"), m_folder->readBytes(QStringLiteral("kpri.da1")));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+// A list imported with the companion opens as its ten cards, in either encoding it is written in.
+void TstMainWindow::importedListShowsItsTenCards_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("answers");
+
+    QStringList questions;
+    QStringList answers;
+    for (int k = 1; k <= 10; ++k) {
+        questions.append(QStringLiteral("語%1").arg(k));
+        answers.append(QStringLiteral("word %1").arg(k));
+    }
+    QString list;
+    for (int k = 0; k < 10; ++k)
+        list += questions.at(k) + QLatin1Char(',') + answers.at(k) + QLatin1String("\r\n");
+    QTest::newRow("code page 932") << list << 0 << questions << answers;
+
+    QStringList awkward = questions;
+    QStringList awkwardAnswers = answers;
+    awkward[0] = QStringLiteral("café, s'il vous plaît");
+    awkwardAnswers[0] = QStringLiteral("コーヒーを「”一杯”」");
+    awkward[9] = QString();
+    awkwardAnswers[9] = QStringLiteral("line one line two");
+    list = QStringLiteral("\"café, s'il vous plaît\",\"コーヒーを「\"\"一杯\"\"」\"\r\n");
+    for (int k = 1; k < 9; ++k)
+        list += questions.at(k) + QLatin1Char(',') + answers.at(k) + QLatin1String("\r\n");
+    list += QStringLiteral(",\"line one\nline two\"\r\n");
+    QTest::newRow("UTF-8, quotes and a line break") << list << 1 << awkward << awkwardAnswers;
+}
+
+void TstMainWindow::importedListShowsItsTenCards() {
+    QFETCH(QString, list);
+    QFETCH(int, status);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, answers);
+
+    m_folder->writeBytes(QStringLiteral("words.csv"), list.toUtf8());
+    QProcess import;
+    import.start(QStringLiteral(ZELK_BINARY_DIR "/src/tools/zelkora-cards"),
+                 {QStringLiteral("import"), m_folder->filePath(QStringLiteral("words.csv")),
+                  QStringLiteral("-o"), m_folder->path()});
+    QVERIFY(import.waitForFinished(30000));
+    QCOMPARE(import.exitCode(), status);
+
+    MainWindow* window = openWindow();
+    load(QStringLiteral("words-01.dat"));
+    QCOMPARE(box(window, 1)->text(), QStringLiteral("words"));
+    QCOMPARE(box(window, 2)->text(), QStringLiteral("その1"));
+    QCOMPARE(box(window, 3)->text(), QStringLiteral("次の語の意味を答えましょう。"));
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(card(window, k)->questionBox()->text(), questions.at(k - 1));
+        QCOMPARE(card(window, k)->answerBox()->text(), answers.at(k - 1));
+    }
+    QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/1"));
     QVERIFY(m_messages->shown.isEmpty());
 }
 

@@ -1,0 +1,150 @@
+// zelkora-cards export: the ten pairs of page 1 of data files as one list that spreadsheets and
+// other flash-card programs import.
+
+#include "core/CardPage.h"
+#include "core/PageReading.h"
+#include "core/PageTable.h"
+#include "core/TextCursor.h"
+#include "core/TextFiles.h"
+#include "tools/Commands.h"
+#include "tools/DelimitedList.h"
+#include "tools/OutputSet.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+using namespace zelk;
+
+const char* const ExportHelp =
+    "使い方: zelkora-cards export FILE... -o OUT [オプション]\n"
+    "\n"
+    "データファイルの1ページ目の問題と答えを、ファイルの順に1つの一覧に書き出します。\n"
+    "1組が1行で、1列目が問題、2列目が答え、3列目がタイトルとサブタイトル (空白は「_」) です。\n"
+    "問題も答えも空の組は書き出しません。文字コードは UTF-8、改行は LF です。\n"
+    "タブ区切り (tsv) では、先頭に #separator:tab、#html:false、#tags column:3 の3行を書くので、\n"
+    "ほかの単語カードソフトにそのまま取り込めます (3列目はタグになります)。\n"
+    "区切り文字、「\"」、改行を含む文字は「\"」で囲みます (RFC 4180)。\n"
+    "\n"
+    "オプション:\n"
+    "  -o, --output OUT   書き出すファイル\n"
+    "  --format tsv|csv   形式 (省略時は OUT の拡張子が .csv なら csv、ほかは tsv)\n"
+    "  --force            OUT がすでにあれば上書きします\n"
+    "  -h, --help         このヘルプを表示します\n"
+    "  -v, --version      バージョンを表示します\n"
+    "\n"
+    "終了コード: 0 書き出した、1 書き出したが警告あり、2 何も書き出せなかった\n";
+
+// A title as a tag: tags are separated by spaces, so every kind of space becomes "_".
+QString tagText(const QString& text) {
+    QString tag = text;
+    for (QChar& c : tag)
+        if (c.isSpace())
+            c = u'_';
+    return tag;
+}
+
+} // namespace
+
+int runExport(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("書き出すファイル"), QStringLiteral("OUT"));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("形式"),
+                                    QStringLiteral("tsv|csv"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("上書きします"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("このヘルプを表示します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("バージョンを表示します"));
+    parser.addOptions({output, format, force, help, version});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("データファイル"),
+                                 QStringLiteral("FILE..."));
+    const auto usageError = [&err](const QString& text) {
+        err << QStringLiteral("zelkora-cards export: %1 (使い方は --help で表示します)\n").arg(text);
+        return 2;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        out << QString::fromUtf8(ExportHelp);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty() || !parser.isSet(output))
+        return usageError(QStringLiteral("データファイルと -o OUT を指定してください"));
+    const QString outPath = parser.value(output);
+    bool csv = QFileInfo(outPath).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format).toLower();
+        if (value != u"tsv" && value != u"csv")
+            return usageError(QStringLiteral("--format は tsv か csv です"));
+        csv = value == u"csv";
+    }
+    const QChar separator = csv ? QChar(u',') : QChar(u'\t');
+
+    QString list;
+    if (!csv)
+        list = QStringLiteral("#separator:tab\n#html:false\n#tags column:3\n");
+    int warnings = 0;
+    int pairCount = 0;
+    for (const QString& file : files) {
+        const FileBytes read = readFileBytes(file);
+        if (!read.ok()) {
+            err << QStringLiteral("警告: %1: 読み込めません (%2)\n").arg(file, read.error);
+            ++warnings;
+            continue;
+        }
+        // A fresh table for each file, so that a short file shows nothing of the one before.
+        auto table = std::make_unique<PageTable>();
+        TextCursor cursor(read.bytes);
+        readPages(cursor, *table);
+        const CardPage& page = table->page(1);
+        QStringList tags;
+        for (const int field : {CardPage::titleField(), CardPage::subtitleField()})
+            if (const QString tag = tagText(page.text(field)); !tag.isEmpty())
+                tags.append(tag);
+        int pairs = 0;
+        for (int card = 1; card <= CardPage::CardCount; ++card) {
+            const QString question = page.text(CardPage::questionField(card));
+            const QString answer = page.text(CardPage::answerField(card));
+            if (question.isEmpty() && answer.isEmpty())
+                continue;
+            list += DelimitedList::formatRow({question, answer, tags.join(u' ')}, separator);
+            ++pairs;
+        }
+        if (pairs == 0) {
+            err << QStringLiteral("警告: %1: 1ページ目に問題と答えがありません\n").arg(file);
+            ++warnings;
+        }
+        pairCount += pairs;
+    }
+    if (pairCount == 0) {
+        err << QStringLiteral("書き出す問題と答えがありません。何も書き出していません。\n");
+        return 2;
+    }
+
+    OutputSet set;
+    set.add(outPath, list.toUtf8());
+    if (const QStringList refusals = set.refusals(parser.isSet(force)); !refusals.isEmpty()) {
+        for (const QString& refusal : refusals)
+            err << refusal << '\n';
+        err << QStringLiteral("何も書き出していません。\n");
+        return 2;
+    }
+    if (Result result = set.write(); !result) {
+        err << result.message() << '\n';
+        return 2;
+    }
+    out << QStringLiteral("%1: %2 組\n").arg(outPath).arg(pairCount);
+    return warnings == 0 ? 0 : 1;
+}

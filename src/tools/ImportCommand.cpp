@@ -1,0 +1,336 @@
+// zelkora-cards import: a word list (CSV, tab-separated text, another flash-card program's text
+// export) into data files of one whole page each, ten pairs a file.
+
+#include "core/CardPage.h"
+#include "core/TextCodec.h"
+#include "core/TextFiles.h"
+#include "tools/Commands.h"
+#include "tools/DelimitedList.h"
+#include "tools/HtmlText.h"
+#include "tools/OutputSet.h"
+#include "tools/PageFile.h"
+#include "tools/SafeField.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace zelk;
+
+const char* const ImportHelp =
+    "使い方: zelkora-cards import LIST -o FOLDER [オプション]\n"
+    "\n"
+    "単語の一覧 (CSV、タブ区切りのテキスト、ほかの単語カードソフトのテキスト書き出し) から\n"
+    "データファイルを作ります。1列目が問題、2列目が答えです。10 組ごとに1つのファイル\n"
+    "(STEM-01.dat、STEM-02.dat、…) になり、どれも23行の1ページです。\n"
+    "一覧の文字コードは UTF-8 (BOM の有無を問わない) かコードページ932 (Shift_JIS) で、内容から判断します。\n"
+    "先頭の #separator:、#html:、#tags column: などの行は設定として読みます。\n"
+    "\n"
+    "データファイルの決まりに合わせて、文字を次のように直します:\n"
+    "  「\"」は「”」に、フィールドの中の改行やタブは空白に (警告あり)、\n"
+    "  前後の半角スペースは削除、「,」を含む文字は「\"」で囲みます。\n"
+    "カードの入力の上限 (72 文字、問題10と答え10は 144 文字) を超える文字は、警告してそのまま書き込みます。\n"
+    "\n"
+    "オプション:\n"
+    "  -o, --output FOLDER    書き込むフォルダ (なければ作ります)\n"
+    "  --title T              タイトル (省略時は STEM)\n"
+    "  --prompt P             設問 (省略時は「次の語の意味を答えましょう。」)\n"
+    "  --name STEM            ファイル名の前半 (省略時は一覧のファイル名)\n"
+    "  --encoding cp932|utf-8 書き込む文字コード (省略時は、すべての文字がコードページ932で\n"
+    "                         書ければコードページ932、そうでなければ UTF-8)\n"
+    "  --separator tab|comma|semicolon  区切り文字 (省略時は内容と拡張子から判断)\n"
+    "  --header               1行目は列の名前として読み飛ばします\n"
+    "  --force                同じ名前のファイルがあれば上書きします\n"
+    "  -h, --help             このヘルプを表示します\n"
+    "  -v, --version          バージョンを表示します\n"
+    "\n"
+    "終了コード: 0 書き込んだ、1 書き込んだが警告あり、2 何も書き込めなかった\n";
+
+const char* const DefaultPrompt = "次の語の意味を答えましょう。";
+
+struct Warning {
+    int line = 0; // 0: about an option or the whole list
+    QString text;
+};
+
+// One question and answer pair, safe for a data file, with the line of the list it came from.
+struct Pair {
+    QString question;
+    QString answer;
+    int line = 0;
+};
+
+QString characterName(char32_t c) {
+    return QStringLiteral("「%1」(U+%2)")
+        .arg(QString::fromUcs4(&c, 1), QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+}
+
+QString encodingName(const TextCodec& codec) {
+    return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932");
+}
+
+// The columns that hold the question and the answer: the first two that no header line gives
+// to tags, decks and the like.
+std::array<int, 2> cardColumns(const QList<int>& reserved) {
+    std::array<int, 2> columns{};
+    int column = 1;
+    for (int& c : columns) {
+        while (reserved.contains(column))
+            ++column;
+        c = column++;
+    }
+    return columns;
+}
+
+class Importer {
+public:
+    Importer(const DelimitedList& list, std::vector<Warning>& warnings) : m_warnings(warnings) {
+        for (const ListNote& note : list.notes())
+            warn(note.line, note.text);
+        const std::array<int, 2> columns = cardColumns(list.reservedColumns());
+        int extraColumnLine = 0;
+        int noAnswerLine = 0;
+        int noAnswerRows = 0;
+        for (const ListRow& row : list.rows()) {
+            for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
+                const int column = int(i) + 1;
+                if (column != columns[0] && column != columns[1] &&
+                    !list.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
+                    extraColumnLine = row.line;
+            }
+            if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
+                noAnswerLine = row.line;
+            const QString question = row.fields.value(columns[0] - 1);
+            const QString answer = row.fields.value(columns[1] - 1);
+            Pair pair;
+            pair.line = row.line;
+            pair.question = safe(list.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
+                                 QStringLiteral("問題"));
+            pair.answer = safe(list.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
+                               QStringLiteral("答え"));
+            if (pair.question.isEmpty() && pair.answer.isEmpty())
+                continue; // e.g. a row with only tags
+            m_pairs.push_back(std::move(pair));
+        }
+        if (extraColumnLine > 0)
+            warn(extraColumnLine, QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
+        if (noAnswerRows > 0)
+            warn(noAnswerLine,
+                 QStringLiteral("答えの列がありません。答えは空になります (この行を含めて %1 行)。")
+                     .arg(noAnswerRows));
+        warnLongTexts();
+    }
+
+    const std::vector<Pair>& pairs() const { return m_pairs; }
+
+    QString safe(const QString& text, int line, const QString& what) {
+        const SafeText safe = SafeField::make(text);
+        if (safe.quoteReplaced)
+            warn(line,
+                 QStringLiteral("%1の「\"」はデータファイルに書けないので「”」に置き換えました。").arg(what));
+        if (safe.breakReplaced)
+            warn(line, QStringLiteral("%1の中の改行やタブを空白に置き換えました。").arg(what));
+        return safe.text;
+    }
+
+private:
+    void warn(int line, QString text) { m_warnings.push_back({line, std::move(text)}); }
+
+    void warnLongTexts() {
+        for (std::size_t i = 0; i < m_pairs.size(); ++i) {
+            const int card = int(i % CardPage::CardCount) + 1;
+            const int limit = SafeField::inputLimit(card);
+            const Pair& pair = m_pairs[i];
+            for (const auto& [text, what] : {std::pair{&pair.question, QStringLiteral("問題")},
+                                             std::pair{&pair.answer, QStringLiteral("答え")}})
+                if (text->size() > limit)
+                    warn(pair.line, QStringLiteral("%1が %2 文字あり、カード%3 の入力の上限 (%4 文字) を"
+                                                   "超えています。そのまま書き込みます。")
+                                        .arg(what)
+                                        .arg(text->size())
+                                        .arg(card)
+                                        .arg(limit));
+        }
+    }
+
+    std::vector<Warning>& m_warnings;
+    std::vector<Pair> m_pairs;
+};
+
+} // namespace
+
+int runImport(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("書き込むフォルダ"), QStringLiteral("FOLDER"));
+    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("タイトル"), QStringLiteral("T"));
+    const QCommandLineOption prompt(QStringLiteral("prompt"), QStringLiteral("設問"), QStringLiteral("P"));
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("ファイル名の前半"),
+                                  QStringLiteral("STEM"));
+    const QCommandLineOption encoding(QStringLiteral("encoding"), QStringLiteral("書き込む文字コード"),
+                                      QStringLiteral("cp932|utf-8"));
+    const QCommandLineOption separator(QStringLiteral("separator"), QStringLiteral("区切り文字"),
+                                       QStringLiteral("tab|comma|semicolon"));
+    const QCommandLineOption header(QStringLiteral("header"), QStringLiteral("1行目を読み飛ばします"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("上書きします"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("このヘルプを表示します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("バージョンを表示します"));
+    parser.addOptions({output, title, prompt, name, encoding, separator, header, force, help, version});
+    parser.addPositionalArgument(QStringLiteral("LIST"), QStringLiteral("単語の一覧"));
+    const auto usageError = [&err](const QString& text) {
+        err << QStringLiteral("zelkora-cards import: %1 (使い方は --help で表示します)\n").arg(text);
+        return 2;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        out << QString::fromUtf8(ImportHelp);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1 || !parser.isSet(output))
+        return usageError(QStringLiteral("一覧のファイルを1つと -o FOLDER を指定してください"));
+    const QString listPath = positional.first();
+    const QString folder = parser.value(output);
+
+    std::optional<TextCodec> forcedCodec;
+    if (parser.isSet(encoding)) {
+        const QString value = parser.value(encoding).toLower();
+        if (value == u"cp932" || value == u"shift_jis" || value == u"sjis")
+            forcedCodec = TextCodec(TextEncoding::Cp932);
+        else if (value == u"utf-8" || value == u"utf8")
+            forcedCodec = TextCodec(TextEncoding::Utf8);
+        else
+            return usageError(QStringLiteral("--encoding は cp932 か utf-8 です"));
+    }
+    DelimitedList::Options listOptions;
+    if (parser.isSet(separator)) {
+        const auto named = DelimitedList::separatorNamed(parser.value(separator));
+        if (!named)
+            return usageError(QStringLiteral("--separator は tab、comma、semicolon のどれかです"));
+        listOptions.separator = *named;
+    }
+    listOptions.extension = QFileInfo(listPath).suffix().toLower();
+    listOptions.headerRow = parser.isSet(header);
+
+    QString stem = parser.isSet(name) ? parser.value(name) : QFileInfo(listPath).completeBaseName();
+    if (stem.isEmpty())
+        stem = QStringLiteral("cards");
+    if (stem.contains(u'/') || stem == u"." || stem == u"..")
+        return usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
+
+    const FileBytes read = readFileBytes(listPath);
+    if (!read.ok()) {
+        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
+        return 2;
+    }
+    const TextCodec listCodec = TextCodec::forFile(read.bytes);
+    const DelimitedList list = DelimitedList::read(listCodec.decode(read.bytes), listOptions);
+
+    std::vector<Warning> warnings;
+    Importer importer(list, warnings);
+    // Title and prompt follow the same rules as the list's texts; their warnings name the option.
+    const QString titleText =
+        importer.safe(parser.isSet(title) ? parser.value(title) : stem, 0, QStringLiteral("--title"));
+    const QString promptText =
+        importer.safe(parser.isSet(prompt) ? parser.value(prompt) : QString::fromUtf8(DefaultPrompt), 0,
+                      QStringLiteral("--prompt"));
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
+    for (const Warning& warning : warnings)
+        err << QStringLiteral("警告: %1%2\n")
+                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
+                        warning.text);
+
+    const std::vector<Pair>& pairs = importer.pairs();
+    if (pairs.empty()) {
+        err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")
+                   .arg(listPath);
+        return 2;
+    }
+
+    // One file per ten pairs; the numbers take at least two digits so that the names sort.
+    const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
+    const int digits = std::max(2, int(QString::number(fileCount).size()));
+    OutputSet files;
+    std::vector<std::pair<TextCodec, int>> written; // encoding and pair count of each file
+    for (int n = 1; n <= fileCount; ++n) {
+        PageTexts texts;
+        texts.at(CardPage::titleField() - 1) = titleText;
+        texts.at(CardPage::subtitleField() - 1) = QStringLiteral("その%1").arg(n);
+        texts.at(CardPage::promptField() - 1) = promptText;
+        const std::size_t first = std::size_t(n - 1) * CardPage::CardCount;
+        const std::size_t end = std::min(pairs.size(), first + CardPage::CardCount);
+        for (std::size_t i = first; i < end; ++i) {
+            const int card = int(i - first) + 1;
+            texts.at(CardPage::questionField(card) - 1) = pairs[i].question;
+            texts.at(CardPage::answerField(card) - 1) = pairs[i].answer;
+        }
+        const PageBytes page = PageFile::encode(texts, forcedCodec);
+        if (page.fault == PageBytes::Fault::Unencodable) {
+            // Only a chosen code page 932 refuses a character; nothing is replaced behind the user's back.
+            QString place;
+            if (page.badField == CardPage::titleField())
+                place = QStringLiteral("タイトル");
+            else if (page.badField == CardPage::promptField())
+                place = QStringLiteral("設問");
+            else
+                place = QStringLiteral("%1行目").arg(
+                    pairs[first +
+                          std::size_t((page.badField - CardPage::questionField(1)) % CardPage::CardCount)]
+                        .line);
+            err << QStringLiteral(
+                       "%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
+                       "何も書き込んでいません。\n")
+                       .arg(place, characterName(page.badCharacter));
+            return 2;
+        }
+        if (page.fault == PageBytes::Fault::Misread) {
+            err << QStringLiteral("%1 つ目のファイルは %2 で書くと別の文字コードとして読まれてしまいます "
+                                  "(半角カタカナの並びなど)。--encoding を付けずに実行してください。"
+                                  "何も書き込んでいません。\n")
+                       .arg(n)
+                       .arg(encodingName(page.codec));
+            return 2;
+        }
+        const QString fileName = QStringLiteral("%1-%2.dat").arg(stem).arg(n, digits, 10, QLatin1Char('0'));
+        files.add(QDir(folder).filePath(fileName), page.bytes);
+        written.emplace_back(page.codec, int(end - first));
+    }
+
+    const QStringList refusals = files.refusals(parser.isSet(force));
+    if (!refusals.isEmpty()) {
+        for (const QString& refusal : refusals)
+            err << refusal << '\n';
+        err << QStringLiteral("何も書き込んでいません。\n");
+        return 2;
+    }
+    if (!QDir().mkpath(folder)) {
+        err << QStringLiteral("フォルダ「%1」を作れません。何も書き込んでいません。\n").arg(folder);
+        return 2;
+    }
+    if (Result result = files.write(); !result) {
+        err << result.message() << '\n';
+        return 2;
+    }
+    for (std::size_t i = 0; i < files.files().size(); ++i)
+        out << QStringLiteral("%1: %2 組 (%3)\n")
+                   .arg(files.files()[i].path)
+                   .arg(written[i].second)
+                   .arg(encodingName(written[i].first));
+    return warnings.empty() ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+#include "tools/OutputSet.h"
+
+#include "core/DataFileSave.h"
+#include "core/TextFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace zelk {
+
+namespace {
+
+QString quotedNames(const QStringList& paths) {
+    QString names;
+    for (const QString& path : paths)
+        names += QStringLiteral("「%1」").arg(path);
+    return names;
+}
+
+} // namespace
+
+QStringList OutputSet::refusals(bool replaceExisting) const {
+    QStringList refusals;
+    for (const OutputFile& file : m_files) {
+        const QFileInfo info(file.path);
+        if (Result target = refuseUnusualTarget(file.path); !target)
+            refusals.append(target.message() + QStringLiteral("。"));
+        else if ((info.exists() || info.isSymLink()) && !replaceExisting)
+            refusals.append(
+                QStringLiteral("「%1」はすでにあります。上書きするときは --force を付けてください。")
+                    .arg(file.path));
+    }
+    return refusals;
+}
+
+Result OutputSet::write() const {
+    QStringList created;
+    QStringList replaced;
+    for (const OutputFile& file : m_files) {
+        const bool existed = QFileInfo::exists(file.path);
+        if (Result saved = saveDataFile(file.path, file.bytes); !saved) {
+            QString message = QStringLiteral("「%1」を書き込めません (%2)。").arg(file.path, saved.message());
+            QStringList removed;
+            QStringList kept;
+            for (const QString& path : std::as_const(created))
+                (QFile::remove(path) ? removed : kept).append(path);
+            if (!removed.isEmpty())
+                message += QStringLiteral("先に書き込んだ%1は削除しました。").arg(quotedNames(removed));
+            if (!kept.isEmpty())
+                message += QStringLiteral("先に書き込んだ%1は削除できませんでした。").arg(quotedNames(kept));
+            if (!replaced.isEmpty())
+                message += QStringLiteral("--force で置き換えた%1は新しい内容のままです。")
+                               .arg(quotedNames(replaced));
+            else if (kept.isEmpty())
+                message += QStringLiteral("ファイルは1つも書き込まれていません。");
+            return Result::failure(message);
+        }
+        (existed ? replaced : created).append(file.path);
+    }
+    return Result::success();
+}
+
+} // namespace zelk

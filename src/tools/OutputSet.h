@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zelk {
+
+struct OutputFile {
+    QString path;
+    QByteArray bytes;
+};
+
+// The files one command writes, written as a set. Every name is checked before the first write, so
+// a refused name stops the command before anything is written. Each file goes through the one
+// safe writer, so no file is ever left half written. When a later write fails, the files this set
+// created are removed again and the folder is as it was, but for files that --force replaced:
+// their old contents are gone, and the failure names them.
+class OutputSet {
+public:
+    void add(QString path, QByteArray bytes) { m_files.push_back({std::move(path), std::move(bytes)}); }
+    const std::vector<OutputFile>& files() const { return m_files; }
+
+    // One sentence for each file that may not be written: an existing file (unless
+    // `replaceExisting`), a folder or anything else that is not a regular file.
+    QStringList refusals(bool replaceExisting) const;
+    // Writes the files in order, stopping at the first failure.
+    Result write() const;
+
+private:
+    std::vector<OutputFile> m_files;
+};
+
+} // namespace zelk

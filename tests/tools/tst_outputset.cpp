@@ -1,0 +1,106 @@
+// A set of output files: refused names stop it before any write, and a write that fails part-way
+// takes back the files the set created.
+
+#include "tools/OutputSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zelk;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class OutputSetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void writesEveryFile();
+    void failedWriteTakesBackCreatedFiles();
+};
+
+void OutputSetTest::refusals_data() {
+    QTest::addColumn<bool>("replaceExisting");
+    QTest::addColumn<QStringList>("refused"); // names, in the order of the set
+
+    QTest::newRow("without --force") << false << QStringList{u"old.dat"_s, u"folder.dat"_s};
+    QTest::newRow("with --force") << true << QStringList{u"folder.dat"_s};
+}
+
+void OutputSetTest::refusals() {
+    QFETCH(bool, replaceExisting);
+    QFETCH(QStringList, refused);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(u"old.dat"_s), "old\r\n");
+    QVERIFY(QDir(dir.path()).mkdir(u"folder.dat"_s));
+    OutputSet set;
+    for (const QString& name : {u"new.dat"_s, u"old.dat"_s, u"folder.dat"_s})
+        set.add(dir.filePath(name), "new\r\n");
+
+    const QStringList refusals = set.refusals(replaceExisting);
+    QCOMPARE(refusals.size(), refused.size());
+    for (qsizetype i = 0; i < refused.size(); ++i)
+        QVERIFY2(refusals.at(i).contains(dir.filePath(refused.at(i))), qPrintable(refusals.at(i)));
+    QVERIFY(!QFile::exists(dir.filePath(u"new.dat"_s)));
+    QCOMPARE(readFile(dir.filePath(u"old.dat"_s)), QByteArray("old\r\n"));
+}
+
+void OutputSetTest::writesEveryFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(u"b.dat"_s), "old b\r\n");
+    OutputSet set;
+    set.add(dir.filePath(u"a.dat"_s), "A\r\n");
+    set.add(dir.filePath(u"b.dat"_s), "B\r\n");
+    QVERIFY(set.write().ok());
+    QCOMPARE(readFile(dir.filePath(u"a.dat"_s)), QByteArray("A\r\n"));
+    QCOMPARE(readFile(dir.filePath(u"b.dat"_s)), QByteArray("B\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"a.dat"_s, u"b.dat"_s}));
+}
+
+// The third file's folder is missing, so its write fails after two have been written: the new
+// first file is removed, the replaced second one keeps its new bytes and is named.
+void OutputSetTest::failedWriteTakesBackCreatedFiles() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath(u"b.dat"_s), "old b\r\n");
+    OutputSet set;
+    set.add(dir.filePath(u"a.dat"_s), "A\r\n");
+    set.add(dir.filePath(u"b.dat"_s), "B\r\n");
+    set.add(dir.filePath(u"missing/c.dat"_s), "C\r\n");
+    QVERIFY(set.refusals(true).isEmpty());
+
+    const Result result = set.write();
+    QVERIFY(!result.ok());
+    const QString message = result.message();
+    QVERIFY2(message.contains(u"「%1」を書き込めません"_s.arg(dir.filePath(u"missing/c.dat"_s))),
+             qPrintable(message));
+    QVERIFY2(message.contains(u"「%1」は削除しました"_s.arg(dir.filePath(u"a.dat"_s))), qPrintable(message));
+    QVERIFY2(
+        message.contains(u"--force で置き換えた「%1」は新しい内容のままです"_s.arg(dir.filePath(u"b.dat"_s))),
+        qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"b.dat"_s});
+    QCOMPARE(readFile(dir.filePath(u"b.dat"_s)), QByteArray("B\r\n"));
+}
+
+QTEST_GUILESS_MAIN(OutputSetTest)
+#include "tst_outputset.moc"
