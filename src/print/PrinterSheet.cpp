@@ -20,14 +20,18 @@ bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& hor
     return printsheet(surface, texts, horizontalText, verticalText, printer.copyCount());
 }
 
+void setUpPdfPage(QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(QPageSize::JisB5));
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(
+        QMarginsF(sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset),
+        QPageLayout::Millimeter);
+}
+
 void setUpPdfPrinter(QPrinter& printer, const QString& path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::JisB5));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(
-        QMarginsF(sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset),
-        QPageLayout::Millimeter);
+    setUpPdfPage(printer);
 }
 
 } // namespace zelk

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace zelk {
@@ -17,8 +18,11 @@ void installSheetFontSubstitution();
 bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& horizontalText,
                   const QString& verticalText);
 
-// Makes the printer write a PDF file of one JIS B5 page whose printable area starts 2.5 mm
-// inside the paper, so that every mark of an unadjusted sheet lands at its sheet position.
+// Sets a PDF device to JIS B5 pages whose printable area starts 2.5 mm inside the paper, so that
+// every mark of an unadjusted sheet lands at its sheet position.
+void setUpPdfPage(QPagedPaintDevice& device);
+
+// Makes the printer write a PDF file of such pages.
 void setUpPdfPrinter(QPrinter& printer, const QString& path);
 
 } // namespace zelk

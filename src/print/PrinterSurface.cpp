@@ -29,10 +29,12 @@ QString deviceText(QStringView text) {
 
 } // namespace
 
-PrinterSurface::PrinterSurface(QPrinter& printer)
-    : m_printer(printer), m_pixelsPerMm(printer.resolution() / 25.4) {
-    // Device positions count from the printable area's corner.
-    m_printer.setFullPage(false);
+PrinterSurface::PrinterSurface(QPagedPaintDevice& device)
+    : m_device(device), m_printer(dynamic_cast<QPrinter*>(&device)),
+      m_pixelsPerMm(device.logicalDpiX() / 25.4) {
+    // Device positions count from the printable area's corner, as a PDF writer's always do.
+    if (m_printer)
+        m_printer->setFullPage(false);
     m_pen = QPen(Qt::black, pixels(PenWidthMm), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
@@ -46,12 +48,13 @@ bool PrinterSurface::setCopies(int copies) {
         return false;
     // Where the device cannot make copies the sheet draws one page per copy; the device must not
     // multiply those pages again.
-    m_printer.setCopyCount(makesCopies() ? copies : 1);
+    if (m_printer)
+        m_printer->setCopyCount(makesCopies() ? copies : 1);
     return true;
 }
 
 bool PrinterSurface::makesCopies() const {
-    return m_printer.supportsMultipleCopies();
+    return m_printer && m_printer->supportsMultipleCopies();
 }
 
 bool PrinterSurface::setFont(const QString& family, qreal points) {
@@ -64,18 +67,18 @@ bool PrinterSurface::setFont(const QString& family, qreal points) {
 }
 
 bool PrinterSurface::setPaper(QPageSize::PageSizeId paper) {
-    return m_printer.setPageSize(QPageSize(paper));
+    return m_device.setPageSize(QPageSize(paper));
 }
 
 bool PrinterSurface::setOrientation(QPageLayout::Orientation orientation) {
-    return m_printer.setPageOrientation(orientation);
+    return m_device.setPageOrientation(orientation);
 }
 
 // The font's own ascent and descent come from its horizontal header: for some faces Qt's descent
 // is the larger clipping descent meant for screens (IPAMincho: 4.08 mm a line instead of 1 em,
 // 3.70 mm, at 10.5 pt), which would set the lines too far apart.
 void PrinterSurface::measureFont() {
-    m_metrics.emplace(m_font, &m_printer);
+    m_metrics.emplace(m_font, &m_device);
     m_lineHeightMm = millimetres(m_metrics->ascent() + m_metrics->descent());
     const QRawFont raw = QRawFont::fromFont(m_font);
     const QByteArray header = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
@@ -104,20 +107,28 @@ qreal PrinterSurface::textWidth(QStringView text) {
 
 qreal PrinterSurface::paperBottom() const {
     // Device positions count from the printable area's corner.
-    return m_printer.paperRect(QPrinter::Millimeter).bottom() -
-           m_printer.pageRect(QPrinter::Millimeter).top();
+    if (m_printer)
+        return m_printer->paperRect(QPrinter::Millimeter).bottom() -
+               m_printer->pageRect(QPrinter::Millimeter).top();
+    const QPageLayout layout = m_device.pageLayout();
+    return layout.fullRect(QPageLayout::Millimeter).bottom() -
+           layout.paintRect(QPageLayout::Millimeter).top();
 }
 
 bool PrinterSurface::ensureBegun() {
     if (m_painter.isActive())
         return true;
-    if (m_ended || !m_painter.begin(&m_printer))
+    if (m_ended || !m_painter.begin(&m_device))
         return false;
     m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     m_painter.setFont(m_font);
     m_painter.setPen(m_pen);
     m_painter.setBrush(Qt::NoBrush);
     return true;
+}
+
+bool PrinterSurface::failed() const {
+    return m_printer && m_printer->printerState() == QPrinter::Error;
 }
 
 bool PrinterSurface::setPen(PenStyle style) {
@@ -138,14 +149,14 @@ bool PrinterSurface::drawCircle(QPointF centre, qreal radius) {
     if (!ensureBegun())
         return false;
     m_painter.drawEllipse(pixels(centre), pixels(radius), pixels(radius));
-    return m_printer.printerState() != QPrinter::Error;
+    return !failed();
 }
 
 bool PrinterSurface::drawLine(QPointF from, QPointF to) {
     if (!ensureBegun())
         return false;
     m_painter.drawLine(pixels(from), pixels(to));
-    return m_printer.printerState() != QPrinter::Error;
+    return !failed();
 }
 
 bool PrinterSurface::drawText(QPointF topLeft, const QString& text) {
@@ -154,25 +165,26 @@ bool PrinterSurface::drawText(QPointF topLeft, const QString& text) {
     m_painter.drawText(QRectF(pixels(topLeft), QSizeF()),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
                        deviceText(text));
-    return m_printer.printerState() != QPrinter::Error;
+    return !failed();
 }
 
 bool PrinterSurface::newPage() {
-    return ensureBegun() && m_printer.newPage();
+    return ensureBegun() && m_device.newPage();
 }
 
 bool PrinterSurface::endJob() {
     if (!ensureBegun())
         return false;
     m_ended = true;
-    return m_painter.end() && m_printer.printerState() != QPrinter::Error;
+    return m_painter.end() && !failed();
 }
 
 void PrinterSurface::abortJob() {
     if (!m_painter.isActive())
         return;
     m_ended = true;
-    m_printer.abort();
+    if (m_printer)
+        m_printer->abort();
     m_painter.end();
 }
 

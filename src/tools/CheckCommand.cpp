@@ -5,12 +5,12 @@
 #include "core/Cp932.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
+#include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 #include "tools/Commands.h"
 
 #include <QCommandLineParser>
-#include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
 #include <limits>
@@ -27,8 +27,11 @@ const char* const CheckHelp = "使い方: zelkora-cards check [オプション] 
                               "\n"
                               "データファイルが Zelkora でどのように読み込まれるかを調べます。\n"
                               "1ページは23行 (タイトル、サブタイトル、設問、問題10行、答え10行) です。\n"
-                              "カンマで分かれる行、引用符で囲まれたフィールド、途中で終わるページ、\n"
-                              "100ページを超える部分、コードページ932 (Shift_JIS) でない文字を知らせます。\n"
+                              "ファイルごとに文字コード (cp932 = Shift_JIS、または utf-8) と改行の種類\n"
+                              "(CR LF、LF、CR、LF CR) を示し、カンマで分かれる行、引用符で囲まれた\n"
+                              "フィールド、途中で終わるページ、100ページを超える部分、その文字コードで\n"
+                              "読めないバイト、改行の種類が混ざっていることを知らせます。\n"
+                              "読めるのは 64 MB までの通常のファイルです。\n"
                               "\n"
                               "オプション:\n"
                               "  -h, --help     このヘルプを表示します\n"
@@ -57,18 +60,44 @@ QString placeOf(int page, int field) {
     return QStringLiteral("%1ページ目の%2").arg(page).arg(fieldName(field));
 }
 
-// Where each line begins, with a line ending at CR LF, a lone CR or a lone LF as the field
-// reading has it, so that line numbers match what an editor shows.
+// How many lines end in each way.
+struct LineEnds {
+    int crLf = 0;
+    int lf = 0;
+    int cr = 0;
+    int lfCr = 0;
+
+    void count(const char* end, qsizetype length) {
+        if (length == 2)
+            ++(end[0] == '\r' ? crLf : lfCr);
+        else
+            ++(end[0] == '\r' ? cr : lf);
+    }
+    // Each kind that occurs, with its count: ("CR LF", 20), ("LF", 3).
+    std::vector<std::pair<QString, int>> kinds() const {
+        std::vector<std::pair<QString, int>> found;
+        for (const auto& [name, n] :
+             {std::pair(QStringLiteral("CR LF"), crLf), std::pair(QStringLiteral("LF"), lf),
+              std::pair(QStringLiteral("CR"), cr), std::pair(QStringLiteral("LF CR"), lfCr)})
+            if (n > 0)
+                found.emplace_back(name, n);
+        return found;
+    }
+};
+
+// Where each line begins, with the line ends of the readings, so that line numbers match what the
+// editor shows.
 class LineIndex {
 public:
     explicit LineIndex(const QByteArray& data) {
         m_starts.push_back(0);
-        for (qsizetype i = 0; i < data.size(); ++i) {
-            const char c = data.at(i);
-            if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
-                ++i;
-            if (c == '\r' || c == '\n')
-                m_starts.push_back(i + 1);
+        const char* bytes = data.constData();
+        const qsizetype size = data.size();
+        for (qsizetype i = findLineEnd(bytes, 0, size); i < size; i = findLineEnd(bytes, i, size)) {
+            const qsizetype length = lineEndLength(bytes, i, size);
+            m_ends.count(bytes + i, length);
+            i += length;
+            m_starts.push_back(i);
         }
         // A final line end does not begin another line.
         if (m_starts.size() > 1 && m_starts.back() == data.size())
@@ -82,9 +111,11 @@ public:
         return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
     }
     qsizetype start(int line) const { return m_starts.at(std::size_t(line - 1)); }
+    const LineEnds& ends() const { return m_ends; }
 
 private:
     std::vector<qsizetype> m_starts;
+    LineEnds m_ends;
 };
 
 struct ReadField {
@@ -105,6 +136,8 @@ struct Finding {
 struct Report {
     int pageCount = 0;
     int lineCount = 0;
+    TextCodec codec;
+    QString lineEndStyle; // "CR LF", or each kind with its count when they are mixed
     std::vector<Finding> findings;
 
     void warn(int line, QString text) { findings.push_back({true, line, std::move(text)}); }
@@ -117,63 +150,63 @@ struct Report {
 
 constexpr int WholeFile = std::numeric_limits<int>::max();
 
+QString encodingName(const TextCodec& codec) {
+    return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932 (Shift_JIS)");
+}
+
+bool isValidIn(const TextCodec& codec, QByteArrayView bytes) {
+    return codec.isUtf8() ? isValidUtf8(bytes) : Cp932::isValid(bytes);
+}
+
+// Bytes that the file's own encoding does not allow: with a byte-order mark a file is UTF-8
+// whatever follows, and a file that is not valid UTF-8 reads as code page 932.
 void checkEncoding(const QByteArray& data, const LineIndex& lines, Report& report) {
-    if (Cp932::isValid(data))
+    if (isValidIn(report.codec, data))
         return;
     int badLines = 0;
     for (int line = 1; line <= lines.lineCount(); ++line) {
         const qsizetype begin = lines.start(line);
         const qsizetype end = line < lines.lineCount() ? lines.start(line + 1) : data.size();
-        if (Cp932::isValid(QByteArrayView(data).sliced(begin, end - begin)))
+        if (isValidIn(report.codec, QByteArrayView(data).sliced(begin, end - begin)))
             continue;
         if (++badLines <= MaxEncodingWarnings)
-            report.warn(line, QStringLiteral("%1行目: コードページ932 (Shift_JIS) ではないバイトがあります。"
+            report.warn(line, QStringLiteral("%1行目: %2 として読めないバイトがあります。"
                                              "その文字は正しく表示されません。")
-                                  .arg(line));
+                                  .arg(line)
+                                  .arg(encodingName(report.codec)));
     }
     if (badLines > MaxEncodingWarnings)
-        report.warn(WholeFile, QStringLiteral("ほかにも %1 行にコードページ932ではないバイトがあります。")
-                                   .arg(badLines - MaxEncodingWarnings));
-    if (badLines > 0) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString asUtf8 = utf8.decode(data);
-        Q_UNUSED(asUtf8);
-        if (!utf8.hasError())
-            report.warn(WholeFile,
-                        QStringLiteral("このファイルは UTF-8 で保存されているようです。"
-                                       "Zelkora はコードページ932 (Shift_JIS) のファイルを読みます。"));
-    }
+        report.warn(WholeFile, QStringLiteral("ほかにも %1 行に %2 として読めないバイトがあります。")
+                                   .arg(badLines - MaxEncodingWarnings)
+                                   .arg(encodingName(report.codec)));
 }
 
-void checkLineEnds(const QByteArray& data, Report& report) {
-    int loneLf = 0;
-    int loneCr = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data.at(i) == '\r') {
-            if (i + 1 < data.size() && data.at(i + 1) == '\n')
-                ++i;
-            else
-                ++loneCr;
-        } else if (data.at(i) == '\n') {
-            ++loneLf;
-        }
+void checkLineEnds(const LineIndex& lines, Report& report) {
+    const auto kinds = lines.ends().kinds();
+    if (kinds.empty()) {
+        report.lineEndStyle = QStringLiteral("なし");
+        return;
     }
-    if (loneLf > 0)
-        report.warn(
-            WholeFile,
-            QStringLiteral("改行が LF だけの行が %1 か所あります。読み込みでは行の区切りになりますが、"
-                           "並べ替えとデータ編集では行の区切りになりません。改行は CR LF にしてください。")
-                .arg(loneLf));
-    if (loneCr > 0)
-        report.note(
-            WholeFile,
-            QStringLiteral("改行が CR だけの行が %1 か所あります。行の区切りとして読まれます。").arg(loneCr));
+    if (kinds.size() == 1) {
+        report.lineEndStyle = kinds.front().first;
+        return;
+    }
+    QStringList counts;
+    for (const auto& [name, n] : kinds)
+        counts << QStringLiteral("%1 %2 か所").arg(name).arg(n);
+    report.lineEndStyle = counts.join(QStringLiteral("、")) + QStringLiteral(" (混在)");
+    report.warn(WholeFile,
+                QStringLiteral("改行の種類が混ざっています (%1)。どれも行の区切りとして読まれますが、"
+                               "種類の違う改行が続くところでは空行が消えることがあります。"
+                               "改行の種類をそろえてください。")
+                    .arg(counts.join(QStringLiteral("、"))));
 }
 
 Report analyse(const QByteArray& data) {
     Report report;
     const LineIndex lines(data);
     report.lineCount = lines.lineCount();
+    report.codec = TextCodec::forFile(data);
 
     // The page reading, step by step, keeping every field with its place.
     std::vector<ReadField> fields;
@@ -227,7 +260,7 @@ Report analyse(const QByteArray& data) {
             const ReadField& f = fields[k];
             if (!f.field.quoted)
                 continue;
-            const QString text = Cp932::decode(f.field.text);
+            const QString text = report.codec.decode(f.field.text);
             if (f.field.unclosedQuote)
                 report.warn(f.line, QStringLiteral("%1行目 (%2): 引用符が閉じられていません。"
                                                    "行の残り「%3」がそのまま1つのフィールドになります。")
@@ -281,7 +314,7 @@ Report analyse(const QByteArray& data) {
                         .arg(report.lineCount - firstLine + 1));
     }
 
-    checkLineEnds(data, report);
+    checkLineEnds(lines, report);
     checkEncoding(data, lines, report);
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -344,6 +377,13 @@ int runCheck(const QStringList& arguments) {
                    .arg(file)
                    .arg(table->pageCount())
                    .arg(report.lineCount);
+        out << QStringLiteral("  文字コード: %1、改行: %2\n")
+                   .arg(report.codec.isUtf8()
+                            ? QStringLiteral("utf-8 (BOM %1)")
+                                  .arg(report.codec.hasByteOrderMark() ? QStringLiteral("付き")
+                                                                       : QStringLiteral("なし"))
+                            : QStringLiteral("cp932 (Shift_JIS)"),
+                        report.lineEndStyle);
         for (const Finding& finding : report.findings)
             out << (finding.warning ? QStringLiteral("  警告: ") : QStringLiteral("  お知らせ: "))
                 << finding.text << '\n';

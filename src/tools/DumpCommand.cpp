@@ -1,9 +1,9 @@
 // zelkora-cards dump --json: the page table that a load of the file into a fresh window would hold.
 
 #include "core/CardPage.h"
-#include "core/Cp932.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
+#include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 #include "tools/Commands.h"
@@ -23,9 +23,11 @@ const char* const DumpHelp =
     "使い方: zelkora-cards dump --json FILE\n"
     "\n"
     "データファイルを新しいウィンドウに読み込んだときのページ表を JSON で出力します。\n"
-    "{\"pageCount\": ページ数, \"pages\": [[23 個のフィールド], ...]}\n"
+    "{\"encoding\": 文字コード, \"pageCount\": ページ数, \"pages\": [[23 個のフィールド], ...]}\n"
+    "encoding はファイルの中身から判断した文字コード (\"cp932\" または \"utf-8\")、\n"
     "pageCount は読み始めたページの数 (最大 101)、pages は記憶されたページ (最大 100) です。\n"
     "途中で終わるページの読まれなかったフィールドは空の文字列です。文字は UTF-8 で出力します。\n"
+    "読めるのは 64 MB までの通常のファイルです。\n"
     "\n"
     "オプション:\n"
     "  --json         JSON で出力します (必須)\n"
@@ -88,6 +90,7 @@ int runDump(const QStringList& arguments) {
         pages.append(fields);
     }
     QJsonObject root;
+    root.insert(QStringLiteral("encoding"), TextCodec::forFile(read.bytes).name());
     root.insert(QStringLiteral("pageCount"), table->pageCount());
     root.insert(QStringLiteral("pages"), pages);
 

@@ -1,17 +1,22 @@
+#include "core/DataFileSave.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 #include "print/PageSheetTexts.h"
+#include "print/PrintSheet.h"
 #include "print/PrinterSheet.h"
+#include "print/PrinterSurface.h"
 #include "tools/Commands.h"
+#include "tools/SheetSequence.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
-#include <QGuiApplication>
-#include <QPrinter>
+#include <QFile>
+#include <QPdfWriter>
 #include <QTextStream>
-#include <memory>
-#include <vector>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -19,17 +24,24 @@ constexpr int AdjustmentLimit = 10; // the print-position scroll bars run from -
 constexpr int CopiesLimit = 999;
 
 const char* const Help =
-    "使い方: zelkora-cards sheet FILE -o OUT.pdf [オプション]\n"
+    "使い方: zelkora-cards sheet FILE... -o OUT.pdf [オプション]\n"
     "\n"
     "データファイル FILE の 1 ページ目の問題と答えを、プログラムで印刷したときと\n"
     "同じ印刷シート（B5 縦、カード 10 枚分、穴の印と点線の切り取り線付き）として\n"
-    "PDF に書き出します。データファイルは Shift_JIS（コードページ 932）で読みます。\n"
+    "PDF に書き出します。ファイルをいくつか指定すると、1 ファイルにつき 1 枚のシートを\n"
+    "指定の順に 1 つの PDF にまとめます。\n"
+    "データファイルは Shift_JIS（コードページ 932）でも UTF-8 でも読めます。文字コードは\n"
+    "ファイルごとに中身から判断します。改行は CR LF、LF、CR のどれでもかまいません。\n"
+    "読めるのは 64 MB までの通常のファイルです。\n"
+    "\n"
+    "PDF はすべて作り終えてから書き出します。書き出しに失敗したときは、同じ名前の\n"
+    "ファイルがあってもそのまま残ります。データファイルと同じ名前には書き出しません。\n"
     "\n"
     "オプション:\n"
     "  -o, --output OUT.pdf  書き出す PDF ファイル（必須）\n"
     "  --horizontal N        印刷位置（横方向）の調整、-10 から 10 mm（右が正、既定 0）\n"
     "  --vertical N          印刷位置（縦方向）の調整、-10 から 10 mm（下が正、既定 0）\n"
-    "  --copies N            部数、1 から 999（既定 1）\n"
+    "  --copies N            各シートの部数、1 から 999（既定 1）\n"
     "  -h, --help            この説明を表示します\n"
     "\n"
     "終了コード: 0 成功、1 PDF を書き出せなかった、2 指定の誤りまたはファイルを読めない\n";
@@ -41,6 +53,28 @@ void tell(const QString& message) {
 int usageError(const QString& message) {
     tell(message + QStringLiteral("\n詳しくは zelkora-cards sheet --help を参照してください。"));
     return 2;
+}
+
+int writeFailure(const QString& outputPath, const QString& reason) {
+    tell(QStringLiteral("PDF を書き出せません: %1（%2）").arg(outputPath, reason));
+    return 1;
+}
+
+// Why the PDF may not go to `outputPath`, or nothing: a device, a pipe or a folder there would
+// swallow the sheet or block, and a data file there would be lost.
+QString refusalOfOutput(const QString& outputPath, const QStringList& files) {
+    if (const zelk::Result target = zelk::refuseUnusualTarget(outputPath); !target)
+        return target.message();
+    const std::filesystem::path output(QFile::encodeName(outputPath).toStdString());
+    for (const QString& file : files) {
+        std::error_code error;
+        // The same file under another name or through a link counts too.
+        if (std::filesystem::equivalent(output, std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                        error))
+            return QStringLiteral("データファイル「%1」と同じファイルです。別の名前を指定してください")
+                .arg(file);
+    }
+    return QString();
 }
 
 // A whole number from first to last, or nothing.
@@ -67,7 +101,7 @@ int runSheet(const QStringList& arguments) {
     const QCommandLineOption copies(QStringLiteral("copies"), QString(), QStringLiteral("N"),
                                     QStringLiteral("1"));
     parser.addOptions({help, output, horizontal, vertical, copies});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QString());
+    parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -84,8 +118,8 @@ int runSheet(const QStringList& arguments) {
     }
 
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1)
-        return usageError(QStringLiteral("データファイルを 1 つ指定してください。"));
+    if (files.isEmpty())
+        return usageError(QStringLiteral("データファイルを指定してください。"));
     const QString outputPath = parser.value(output);
     if (outputPath.isEmpty())
         return usageError(QStringLiteral("書き出す PDF ファイルを -o で指定してください。"));
@@ -102,26 +136,40 @@ int runSheet(const QStringList& arguments) {
         return usageError(QStringLiteral("--copies には 1 から 999 までの整数を指定してください: %1")
                               .arg(parser.value(copies)));
 
-    const zelk::FileBytes data = zelk::readFileBytes(files.first());
-    if (!data.ok()) {
-        tell(QStringLiteral("データファイルを読み込めません: %1（%2）").arg(files.first(), data.error));
-        return 2;
-    }
-    // Page 1 as a load shows it on the cards; a file too short for it leaves the rest empty.
-    zelk::PageTable table;
-    zelk::TextCursor cursor(data.bytes);
-    zelk::readPages(cursor, table);
-    const zelk::SheetTexts texts = zelk::sheetTextsOf(table.page(1));
+    if (const QString refusal = refusalOfOutput(outputPath, files); !refusal.isEmpty())
+        return writeFailure(outputPath, refusal);
 
     zelk::installSheetFontSubstitution();
 
-    QPrinter printer(QPrinter::HighResolution);
-    zelk::setUpPdfPrinter(printer, outputPath);
-    printer.setCopyCount(*count);
-    // The adjustment reaches the sheet as the adjustment boxes show it.
-    if (!zelk::printSheetOn(printer, texts, QString::number(*h), QString::number(*v))) {
-        tell(QStringLiteral("PDF を書き出せません: %1").arg(outputPath));
-        return 1;
+    // The whole PDF is made in memory first: only a finished one goes to the disk.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setTitle(QStringLiteral("zelk"));
+    writer.setCreator(QStringLiteral("zelkora-cards"));
+    zelk::setUpPdfPage(writer);
+    zelk::PrinterSurface surface(writer);
+    zelk::SheetSequence sheets(surface);
+    for (const QString& file : files) {
+        const zelk::FileBytes data = zelk::readFileBytes(file);
+        if (!data.ok()) {
+            sheets.abortJob();
+            tell(QStringLiteral("データファイルを読み込めません: %1（%2）").arg(file, data.error));
+            return 2;
+        }
+        // Page 1 as a load shows it on the cards; a file too short for it leaves the rest empty.
+        zelk::PageTable table;
+        zelk::TextCursor cursor(data.bytes);
+        zelk::readPages(cursor, table);
+        // The adjustment reaches the sheet as the adjustment boxes show it.
+        if (!zelk::printsheet(sheets, zelk::sheetTextsOf(table.page(1)), QString::number(*h),
+                              QString::number(*v), *count))
+            return writeFailure(outputPath, QStringLiteral("%1 のシートを描けませんでした").arg(file));
     }
+    if (!sheets.finish())
+        return writeFailure(outputPath, QStringLiteral("PDF を作れませんでした"));
+    pdf.close();
+    if (const zelk::Result saved = zelk::saveDataFile(outputPath, pdf.data()); !saved)
+        return writeFailure(outputPath, saved.message());
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/ProcessGuards.h"
 #include "tools/Commands.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,14 @@ const char* const Usage = "使い方: zelkora-cards <コマンド> [オプショ
                           "コマンド:\n"
                           "  check FILE...          データファイルがどのように読まれるかを調べます\n"
                           "  dump --json FILE       読み込んだページ表を JSON で出力します\n"
-                          "  sheet FILE -o OUT.pdf  印刷シートを PDF に書き出します\n"
+                          "  sheet FILE... -o OUT.pdf 印刷シートを PDF に書き出します\n"
                           "\n"
                           "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    zelk::guardFileWrites();
     // Drawing the sheet needs fonts, hence a GUI application; nothing is shown, so it runs
     // on the offscreen platform unless told otherwise.
     const bool drawsSheet = argc > 1 && std::strcmp(argv[1], "sheet") == 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zelkora-cards check and dump: the samples read as whole pages, bad files get their warning and
-# exit status, and dump --json gives the page table a load would hold.
+# exit status, dump --json gives the page table a load would hold, files that are no data files
+# are refused at once, and the same cards in either encoding with any line ends read the same.
 # $1 = build directory, $2 = source directory.
 set -uo pipefail
 
@@ -54,6 +55,27 @@ write("short.dat", page[:20])
 write("too-many.dat", page * 101)
 write("utf8.dat", ["タイトル"] + page[1:], encoding="utf-8")
 write("lf.dat", page, end="\n")
+write("lfcr.dat", page, end="\n\r")
+# CR LF lines but for three LF lines, and three lines that the file's encoding cannot read.
+mixed = "".join(line + ("\n" if k in (5, 6, 7) else "\r\n") for k, line in enumerate(page, 1)).encode("cp932")
+write_bytes = lambda name, data: open(os.path.join(work, name), "wb").write(data)
+write_bytes("mixed.dat", mixed)
+bad = [line.encode("cp932") + b"\r\n" for line in page]
+bad[4] = b"\x81\x20" + bad[4]  # a lead byte with no trail byte
+write_bytes("bad-cp932.dat", b"".join(bad))
+bad = [line.encode("utf-8") + b"\r\n" for line in page]
+bad[4] = b"\xff" + bad[4]
+write_bytes("bad-utf8-bom.dat", b"\xef\xbb\xbf" + b"".join(bad))
+
+# Twins: the same cards, with a quoted comma and a half-width katakana answer, as code page 932
+# with CR LF, as UTF-8 with LF, with a byte-order mark and CR LF, with lone CRs and with LF CR.
+twin = ["漢字の読み", "その1", "読みを答えましょう。"] + ["問題%d ～ ①" % k for k in range(1, 11)]
+twin += ['"はい、そうです"'] + ["ｶﾀｶﾅ 答え%d" % k for k in range(2, 11)]
+write("twin-cp932-crlf.dat", twin)
+write("twin-utf8-lf.dat", twin, encoding="utf-8", end="\n")
+write("twin-utf8bom-crlf.dat", twin, encoding="utf-8-sig")
+write("twin-utf8-cr.dat", twin, encoding="utf-8", end="\r")
+write("twin-utf8-lfcr.dat", twin, encoding="utf-8", end="\n\r")
 unclosed = list(page)
 unclosed[3] = '"問1,その一'
 write("unclosed.dat", unclosed)
@@ -101,14 +123,63 @@ expect_status 1 "check too-many.dat"
 expect_output "101 ページ" "check too-many.dat"
 expect_output "100 ページを超えています。2301 行目から後 (23 行)" "check too-many.dat"
 
+# Each file's encoding and line ends; bytes that its own encoding cannot read are named by line.
+run check "$work/good.dat"
+expect_output "文字コード: cp932 (Shift_JIS)、改行: CR LF" "check good.dat"
 run check "$work/utf8.dat"
-expect_status 1 "check utf8.dat"
-expect_output "1行目: コードページ932 (Shift_JIS) ではないバイトがあります" "check utf8.dat"
-expect_output "UTF-8 で保存されているようです" "check utf8.dat"
-
+expect_status 0 "check utf8.dat"
+expect_output "文字コード: utf-8 (BOM なし)、改行: CR LF" "check utf8.dat"
 run check "$work/lf.dat"
-expect_status 1 "check lf.dat"
-expect_output "改行が LF だけの行が 23 か所あります" "check lf.dat"
+expect_status 0 "check lf.dat"
+expect_output "1 ページ (23 行)" "check lf.dat"
+expect_output "改行: LF" "check lf.dat"
+run check "$work/lfcr.dat"
+expect_status 0 "check lfcr.dat"
+expect_output "1 ページ (23 行)" "check lfcr.dat"
+expect_output "改行: LF CR" "check lfcr.dat"
+run check "$work/mixed.dat"
+expect_status 1 "check mixed.dat"
+expect_output "1 ページ (23 行)" "check mixed.dat"
+expect_output "改行: CR LF 20 か所、LF 3 か所 (混在)" "check mixed.dat"
+expect_output "警告: 改行の種類が混ざっています (CR LF 20 か所、LF 3 か所)" "check mixed.dat"
+run check "$work/bad-cp932.dat"
+expect_status 1 "check bad-cp932.dat"
+expect_output "警告: 5行目: コードページ932 (Shift_JIS) として読めないバイトがあります" "check bad-cp932.dat"
+expect_no_output "6行目" "check bad-cp932.dat"
+run check "$work/bad-utf8-bom.dat"
+expect_status 1 "check bad-utf8-bom.dat"
+expect_output "文字コード: utf-8 (BOM 付き)" "check bad-utf8-bom.dat"
+expect_output "警告: 5行目: UTF-8 として読めないバイトがあります" "check bad-utf8-bom.dat"
+expect_no_output "コードページ932" "check bad-utf8-bom.dat"
+
+# The twins: the same pages, each file with its own encoding and line ends, read without a warning.
+run dump --json "$work/twin-cp932-crlf.dat"
+twin_pages=$(python3 -c 'import json, sys; print(json.dumps(json.loads(sys.argv[1])["pages"]))' "$output")
+while IFS='|' read -r name encoding ends; do
+  file="$work/twin-$name.dat"
+  run check "$file"
+  expect_status 0 "check twin-$name"
+  expect_output "1 ページ (23 行)" "check twin-$name"
+  expect_output "文字コード: $encoding、改行: $ends" "check twin-$name"
+  expect_output "14行目 (1ページ目の答え1): 引用符で囲まれたフィールドです。「はい、そうです」" "check twin-$name"
+  run dump --json "$file"
+  expect_status 0 "dump twin-$name"
+  if python3 -c '
+import json, sys
+d = json.loads(sys.argv[1])
+assert d["encoding"] == sys.argv[2], d["encoding"]
+assert d["pageCount"] == 1, d["pageCount"]
+assert d["pages"] == json.loads(sys.argv[3]), d["pages"]
+assert d["pages"][0][3] == "問題1 ～ ①" and d["pages"][0][13] == "はい、そうです", d["pages"][0]
+assert d["pages"][0][0] == "漢字の読み", "the byte-order mark is not part of the title"
+' "$output" "${encoding%% *}" "$twin_pages"; then pass; else fail "dump twin-$name: fields or encoding"$'\n'"$output"; fi
+done <<'EOF'
+cp932-crlf|cp932 (Shift_JIS)|CR LF
+utf8-lf|utf-8 (BOM なし)|LF
+utf8bom-crlf|utf-8 (BOM 付き)|CR LF
+utf8-cr|utf-8 (BOM なし)|CR
+utf8-lfcr|utf-8 (BOM なし)|LF CR
+EOF
 
 run check "$work/unclosed.dat"
 expect_status 1 "check unclosed.dat"
@@ -139,6 +210,42 @@ if [ "$(id -u)" -ne 0 ]; then
   run check "$work/locked.dat"
   expect_status 2 "check locked.dat"
 fi
+
+# What is not a regular file of at most 64 MB is refused at once, by every command, with a
+# message and exit status 2: nothing is read from a device, a pipe without a writer never blocks.
+mkfifo "$work/fifo.dat"
+ln -s /dev/zero "$work/zero-link.dat"
+truncate -s $((64 * 1024 * 1024 + 1)) "$work/huge.dat"
+while IFS='|' read -r name path reason feed; do
+  for command in check "dump --json" "sheet -o $work/hostile.pdf"; do
+    what="${command%% *} $name"
+    rm -f "$work/hostile.pdf"
+    # shellcheck disable=SC2086 # the command's words are meant to split
+    if [ "$feed" = yes ]; then
+      yes | timeout 20 "$tool" $command "$path" >/dev/null 2>"$work/stderr"
+      status=${PIPESTATUS[1]}
+    else
+      timeout 20 "$tool" $command "$path" >/dev/null 2>"$work/stderr" </dev/null
+      status=$?
+    fi
+    expect_status 2 "$what"
+    if grep -q "読み込めません" "$work/stderr" && grep -qF "$reason" "$work/stderr"; then pass; else
+      fail "$what: no message saying '$reason'"$'\n'"$(cat "$work/stderr")"
+    fi
+    [ ! -e "$work/hostile.pdf" ] || fail "$what: a PDF was written"
+  done
+done <<EOF
+/dev/zero|/dev/zero|通常のファイルではありません|
+a named pipe without a writer|$work/fifo.dat|通常のファイルではありません|
+a link to a device|$work/zero-link.dat|通常のファイルではありません|
+/dev/stdin fed without end|/dev/stdin|通常のファイルではありません|yes
+a file over 64 MB|$work/huge.dat|大きすぎます（64 MB まで）|
+EOF
+# At the limit a file is still read.
+truncate -s $((64 * 1024 * 1024)) "$work/limit.dat"
+run check "$work/limit.dat"
+expect_output "limit.dat: 1 ページ (1 行)" "check a file of exactly 64 MB"
+rm -f "$work/huge.dat" "$work/limit.dat"
 
 # Usage.
 run check --help

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# zelkora-cards sheet: the card sheet as a PDF file, checked with poppler's pdfinfo and pdftotext.
+# zelkora-cards sheet: the card sheet as a PDF file, checked with poppler's pdfinfo and pdftotext;
+# one sheet per data file, whatever their encoding and line ends; a PDF that cannot be written
+# whole leaves the old file as it was and says so.
 # $1 = build directory, $2 = source directory.
 set -euo pipefail
 
@@ -25,6 +27,18 @@ fields += ['"%s"' % special[k] if k in special else "問%d" % k for k in range(1
 fields += ["答%d" % k for k in range(1, 11)]
 with open(sys.argv[1], "wb") as f:
     f.write("".join(field + "\r\n" for field in fields).encode("cp932"))
+PY
+
+# Twins: the same cards as code page 932 with CR LF, UTF-8 with LF, UTF-8 with a byte-order mark
+# and CR LF, and UTF-8 with lone CRs. Their questions read 漢k and their answers かなk.
+python3 - "$work" <<'PY'
+import os, sys
+fields = ["漢字の読み", "その1", "読みを答えましょう。"]
+fields += ["漢%d ～ ①" % k for k in range(1, 11)] + ["かな%d ｶﾀｶﾅ" % k for k in range(1, 11)]
+for name, encoding, end in [("cp932-crlf", "cp932", "\r\n"), ("utf8-lf", "utf-8", "\n"),
+                            ("utf8bom-crlf", "utf-8-sig", "\r\n"), ("utf8-cr", "utf-8", "\r")]:
+    with open(os.path.join(sys.argv[1], "twin-%s.dat" % name), "wb") as f:
+        f.write("".join(field + end for field in fields).encode(encoding))
 PY
 
 # Prints "word x y" for every word of page 1, in millimetres from the page's top-left corner.
@@ -127,6 +141,90 @@ else
   fail "sheet with --horizontal 5 --vertical -3 did not succeed"
 fi
 
+# The twins print the same texts at the same places.
+text_of() { # pdf, page
+  pdftotext -f "$2" -l "$2" -bbox "$1" - | grep '<word'
+}
+"$tool" sheet "$work/twin-cp932-crlf.dat" -o "$work/twin.pdf" || fail "sheet of the code page 932 twin did not succeed"
+text_of "$work/twin.pdf" 1 >"$work/twin.words" || true
+grep -q '>漢1<' "$work/twin.words" && grep -q '>かな10<' "$work/twin.words" && grep -q '>ｶﾀｶﾅ<' "$work/twin.words" ||
+  fail "the code page 932 twin does not print its cards"$'\n'"$(cat "$work/twin.words")"
+for name in utf8-lf utf8bom-crlf utf8-cr; do
+  if "$tool" sheet "$work/twin-$name.dat" -o "$work/twin-$name.pdf"; then
+    [ "$(text_of "$work/twin-$name.pdf" 1)" = "$(cat "$work/twin.words")" ] ||
+      fail "twin-$name prints other texts than the code page 932 twin"
+  else
+    fail "sheet of twin-$name did not succeed"
+  fi
+done
+
+# Several data files: one sheet each, in the order given, each sheet --copies times.
+if "$tool" sheet "$work/cards.dat" "$work/twin-utf8-lf.dat" "$work/cards.dat" -o "$work/several.pdf"; then
+  [ "$(pages "$work/several.pdf")" = 3 ] || fail "three files give $(pages "$work/several.pdf") pages"
+  for expected in "1 plain.pdf" "2 twin.pdf" "3 plain.pdf"; do
+    set -- $expected
+    [ "$(text_of "$work/several.pdf" "$1")" = "$(text_of "$work/$2" 1)" ] || fail "page $1 of three files is not the sheet of $2"
+  done
+else
+  fail "sheet of three files did not succeed"
+fi
+if "$tool" sheet "$work/cards.dat" "$work/twin-utf8-cr.dat" --copies 2 -o "$work/several.pdf"; then
+  [ "$(pages "$work/several.pdf")" = 4 ] || fail "two files, two copies give $(pages "$work/several.pdf") pages"
+  for expected in "1 plain.pdf" "2 plain.pdf" "3 twin.pdf" "4 twin.pdf"; do
+    set -- $expected
+    [ "$(text_of "$work/several.pdf" "$1")" = "$(text_of "$work/$2" 1)" ] ||
+      fail "page $1 of two files, two copies is not the sheet of $2"
+  done
+else
+  fail "sheet of two files with two copies did not succeed"
+fi
+
+# A PDF that cannot be written whole: exit status 1, a message, and the file at the output's name
+# as it was (above all a data file). The sheets do not fit under a 4 KB file-size limit, one sheet
+# (about 16 KB) nor two; the tool must come through that limit without the shell ignoring the
+# signal for it.
+mkdir "$work/out"
+cp "$work/plain.pdf" "$work/out/old.pdf"
+ln "$work/cards.dat" "$work/out/hard-link.dat"
+ln -s "$work/cards.dat" "$work/out/soft-link.pdf"
+mkfifo "$work/out/pipe.pdf"
+mkdir "$work/out/folder.pdf"
+# A tool that would write into the named pipe would wait for a reader for ever: a minute at most.
+plain() { timeout 60 "$tool" sheet "$@"; }
+limited() { prlimit --fsize=4096 bash -c 'trap "" XFSZ; exec "$0" sheet "$@"' "$tool" "$@"; }
+limited_unguarded() { prlimit --fsize=4096 "$tool" sheet "$@"; }
+digest() { if [ -f "$1" ]; then sha256sum <"$1"; else echo none; fi; }
+while IFS='|' read -r what output runner files; do
+  before=$(digest "$output")
+  data_before=$(digest "$work/cards.dat")
+  status=0
+  # shellcheck disable=SC2086 # one word a file
+  "$runner" $files -o "$output" 2>"$work/refusal.txt" </dev/null || status=$?
+  [ "$status" = 1 ] || fail "$what: exit status $status, expected 1"
+  grep -qF "PDF を書き出せません: $output（" "$work/refusal.txt" || fail "$what: no message"$'\n'"$(cat "$work/refusal.txt")"
+  [ "$before" = "$(digest "$output")" ] || fail "$what: the file at the output's name changed"
+  [ "$data_before" = "$(digest "$work/cards.dat")" ] || fail "$what: the data file changed"
+done <<EOF
+a full device|/dev/full|plain|$work/cards.dat
+a named pipe|$work/out/pipe.pdf|plain|$work/cards.dat
+a folder|$work/out/folder.pdf|plain|$work/cards.dat
+a folder that does not exist|$work/no-such-folder/out.pdf|plain|$work/cards.dat
+the data file|$work/cards.dat|plain|$work/cards.dat
+the second of two data files|$work/twin-utf8-lf.dat|plain|$work/cards.dat $work/twin-utf8-lf.dat
+a hard link to a data file|$work/out/hard-link.dat|plain|$work/twin-utf8-lf.dat $work/cards.dat
+a symbolic link to a data file|$work/out/soft-link.pdf|plain|$work/cards.dat
+the data file by another path|$work/out/../cards.dat|plain|$work/cards.dat
+an existing PDF, one sheet over the file-size limit|$work/out/old.pdf|limited|$work/cards.dat
+a new PDF, one sheet over the file-size limit|$work/out/new.pdf|limited|$work/cards.dat
+an existing PDF, two sheets over the file-size limit|$work/out/old.pdf|limited|$work/cards.dat $work/twin-utf8-lf.dat
+a new PDF, the file-size limit reached, its signal not ignored|$work/out/new.pdf|limited_unguarded|$work/cards.dat $work/twin-utf8-lf.dat
+EOF
+leftovers=$(cd "$work/out" && ls -A | grep -vxE 'old.pdf|hard-link.dat|soft-link.pdf|pipe.pdf|folder.pdf' || true)
+[ -z "$leftovers" ] || fail "failed writes left files behind: $leftovers"
+# Written where it can be, the new sheet replaces the old PDF.
+"$tool" sheet "$work/twin-utf8-lf.dat" -o "$work/out/old.pdf" || fail "sheet over an existing PDF did not succeed"
+[ "$(text_of "$work/out/old.pdf" 1)" = "$(cat "$work/twin.words")" ] || fail "the existing PDF was not replaced by the new sheet"
+
 # Wrong input: exit status 2 and no file.
 expect_refusal() {
   local name=$1
@@ -146,6 +244,7 @@ expect_refusal "missing data file" "$work/no-such.dat" -o "$work/refused.pdf"
 expect_refusal "folder as data file" "$work" -o "$work/refused.pdf"
 expect_refusal "no output" "$work/cards.dat"
 expect_refusal "no data file" -o "$work/refused.pdf"
+expect_refusal "a missing file among several" "$work/cards.dat" "$work/no-such.dat" -o "$work/refused.pdf"
 
 # Every sample data file gives one page.
 shopt -s nullglob nocaseglob
