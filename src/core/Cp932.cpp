@@ -1,8 +1,6 @@
 #include "core/Cp932.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <optional>
+#include <algorithm>
 
 namespace zelk {
 
@@ -18,68 +16,76 @@ bool isSingleByte(unsigned char b) {
     return b <= 0x7f || (b >= 0xa1 && b <= 0xdf);
 }
 
-// Opening the code page's converter costs more than decoding a card's text, so each thread keeps
-// one of each. A converter's error flag stays set once raised, so one that met an error is
-// replaced by a fresh one before the next use.
-QStringDecoder& decoder() {
-    thread_local std::optional<QStringDecoder> converter;
-    if (!converter || converter->hasError())
-        converter.emplace("CP932", QStringDecoder::Flag::Stateless);
-    return *converter;
+constexpr int LeadCount = 60;
+constexpr int TrailCount = 188;
+
+struct Cp932Code {
+    char16_t character;
+    unsigned short code;
+};
+
+// The tables come from Qt's converter at build time; opening that converter at run time would
+// map its library's conversion data and code, about a megabyte, for the first file loaded.
+#include "Cp932Tables.inc"
+
+int leadIndex(unsigned char b) {
+    return b <= 0x9f ? b - 0x81 : b - 0xe0 + 0x1f;
+}
+int trailIndex(unsigned char b) {
+    return b < 0x7f ? b - 0x40 : b - 0x41;
 }
 
-QStringEncoder& encoder() {
-    thread_local std::optional<QStringEncoder> converter;
-    if (!converter || converter->hasError())
-        converter.emplace("CP932", QStringEncoder::Flag::Stateless);
-    return *converter;
+// The character of the pair, or 0 when the code page leaves it unassigned.
+char16_t pairCharacter(unsigned char lead, unsigned char trail) {
+    return DoubleByteChars[leadIndex(lead) * TrailCount + trailIndex(trail)];
 }
 
-QString decodeRun(QByteArrayView bytes) {
-    return decoder().decode(bytes);
+// Decodes the bytes; a byte that begins no character, and a pair the code page leaves
+// unassigned, show as U+FFFD. Returns false when there was one.
+bool decodeInto(QByteArrayView bytes, QString* text) {
+    bool valid = true;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char16_t c = 0;
+        if (isLeadByte(b) && i + 1 < size && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+            c = pairCharacter(b, static_cast<unsigned char>(bytes[i + 1]));
+            ++i;
+        } else if (isSingleByte(b)) {
+            if (text)
+                text->append(QChar(SingleByteChars[b]));
+            continue;
+        }
+        if (c == 0) {
+            valid = false;
+            c = QChar::ReplacementCharacter;
+        }
+        if (text)
+            text->append(QChar(c));
+    }
+    return valid;
+}
+
+// The code of a character, or -1 when the code page does not hold it.
+int codeOf(char16_t c) {
+    const auto* end = std::end(Cp932Codes);
+    const auto* found =
+        std::lower_bound(std::begin(Cp932Codes), end, c,
+                         [](const Cp932Code& entry, char16_t key) { return entry.character < key; });
+    return found != end && found->character == c ? found->code : -1;
 }
 
 } // namespace
 
 QString Cp932::decode(QByteArrayView bytes) {
-    {
-        QStringDecoder& whole = decoder();
-        QString text = whole.decode(bytes);
-        if (!whole.hasError())
-            return text;
-    }
-    // The codec marks a bad byte with U+001A, which shows as nothing, and drops a lead byte at
-    // the very end. Cut the bytes into characters ourselves and put U+FFFD where a byte begins
-    // no character; the runs between go through the codec as they are.
     QString text;
     text.reserve(bytes.size());
-    qsizetype runStart = 0;
-    qsizetype i = 0;
-    const qsizetype size = bytes.size();
-    while (i < size) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (isLeadByte(b) && i + 1 < size && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
-            i += 2;
-            continue;
-        }
-        if (isSingleByte(b)) {
-            ++i;
-            continue;
-        }
-        text += decodeRun(bytes.sliced(runStart, i - runStart));
-        text += QChar::ReplacementCharacter;
-        ++i;
-        runStart = i;
-    }
-    text += decodeRun(bytes.sliced(runStart, size - runStart));
+    decodeInto(bytes, &text);
     return text;
 }
 
 bool Cp932::isValid(QByteArrayView bytes) {
-    QStringDecoder& whole = decoder();
-    const QString text = whole.decode(bytes);
-    Q_UNUSED(text);
-    return !whole.hasError();
+    return decodeInto(bytes, nullptr);
 }
 
 namespace {
@@ -132,27 +138,22 @@ Cp932::Encoded Cp932::encode(QStringView original) {
     const QStringView text = mapped.isNull() ? original : QStringView(mapped);
 
     Encoded result;
-    {
-        QStringEncoder& whole = encoder();
-        result.bytes = whole.encode(text);
-        if (!whole.hasError())
-            return result;
-    }
-    // Find the first character that the code page cannot hold, one code point at a time.
-    result.ok = false;
-    result.bytes.clear();
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype width = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QStringEncoder& single = encoder();
-        const QByteArray piece = single.encode(text.mid(i, width));
-        if (single.hasError()) {
+    result.bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // The code page holds no character beyond the first plane, and no lone surrogate.
+        const int code = text.at(i).isSurrogate() ? -1 : codeOf(text.at(i).unicode());
+        if (code < 0) {
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+            result.ok = false;
+            result.bytes.clear();
             result.badIndex = i;
-            result.badCharacter = width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                             : char32_t(text.at(i).unicode());
+            result.badCharacter =
+                pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
             return result;
         }
-        i += width;
+        if (code > 0xff)
+            result.bytes.append(static_cast<char>(code >> 8));
+        result.bytes.append(static_cast<char>(code & 0xff));
     }
     return result;
 }

@@ -26,12 +26,19 @@ void FileList::setFolder(const QString& folder) {
     refresh();
 }
 
+bool FileList::isDataFileName(const QString& name) {
+    return name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+}
+
 void FileList::refresh() {
     m_filling = true;
     clear();
+    // Matched here rather than by name filters: those compile a regular expression each, and
+    // the expression library is otherwise never loaded.
     const QDir dir(m_folder);
-    const QStringList names =
-        dir.entryList(pattern().split(QLatin1Char(';')), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([](const QString& name) { return !isDataFileName(name); });
     addItems(names);
     m_filling = false;
 }

@@ -12,7 +12,8 @@ class FileList : public QListWidget {
 public:
     explicit FileList(QWidget* parent = nullptr);
 
-    static QString pattern() { return QStringLiteral("*.dat;*.txt"); }
+    // Whether a file name matches "*.dat;*.txt", in any case.
+    static bool isDataFileName(const QString& name);
     QString folder() const { return m_folder; }
     void setFolder(const QString& folder);
     // The selected name, or the empty text when none is selected.

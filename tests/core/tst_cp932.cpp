@@ -3,6 +3,8 @@
 #include "core/Cp932.h"
 #include "support/CoreTestSupport.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace zelk;
@@ -22,6 +24,7 @@ private slots:
     void encodeWritesJisFormsAsTheCodePageLookAlike();
     void encodeReportsFirstBadCharacter_data();
     void encodeReportsFirstBadCharacter();
+    void agreesWithQtConverterOnEveryCode();
 };
 
 void Cp932Test::decodeValid_data() {
@@ -159,6 +162,38 @@ void Cp932Test::encodeReportsFirstBadCharacter() {
     QVERIFY(!encoded.ok);
     QTEST(encoded.badIndex, "index");
     QTEST(uint(encoded.badCharacter), "character");
+}
+
+// The codec's tables are written at build time from Qt's converter: every byte, every pair of
+// bytes and every character of the first plane must come out as that converter has them.
+void Cp932Test::agreesWithQtConverterOnEveryCode() {
+    for (int first = 0; first < 256; ++first) {
+        for (int second = -1; second < 256; ++second) {
+            const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+            const QByteArrayView bytes(pair, second < 0 ? 1 : 2);
+            QStringDecoder reference("CP932", QStringDecoder::Flag::Stateless);
+            const QString expected = reference.decode(bytes);
+            const QByteArray shown = bytes.toByteArray().toHex(' ');
+            QVERIFY2(Cp932::isValid(bytes) == !reference.hasError(), shown.constData());
+            if (!reference.hasError())
+                QVERIFY2(Cp932::decode(bytes) == expected, shown.constData());
+        }
+    }
+    // Written as their code-page look-alikes, not as the converter has them.
+    const QString jisForms =
+        QStringLiteral("\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC\u00A5\u203E\u00A0\u00B7");
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c) || jisForms.contains(QChar(c)))
+            continue;
+        const QString text(QChar(static_cast<char16_t>(c)));
+        QStringEncoder reference("CP932", QStringEncoder::Flag::Stateless);
+        const QByteArray expected = reference.encode(text);
+        const Cp932::Encoded encoded = Cp932::encode(text);
+        const QByteArray shown = QByteArray::number(uint(c), 16);
+        QVERIFY2(encoded.ok == !reference.hasError(), shown.constData());
+        if (encoded.ok)
+            QVERIFY2(encoded.bytes == expected, shown.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(Cp932Test)
