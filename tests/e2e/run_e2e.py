@@ -1,11 +1,14 @@
 """Zelkora end to end: the real program on an X display of its own, driven only with the mouse
 and the keyboard, checked by what the screen and the data folder show.
 
-    run_e2e.py PROGRAM ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
+    run_e2e.py PROGRAM COMPANION ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
+
+The X server may run a window manager or none: the windows are followed either way.
 
 Exit status 0 when every check passed; the reasons for a failure go to stderr."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -30,6 +33,8 @@ MAIN_CLIENT_HEIGHT = twips(7260)
 MAIN_STATUS_HEIGHT = twips(375)
 MAIN_FILE_LIST = (twips(8880), twips(2390))
 MAIN_HEADER = (twips(3000), twips(50), twips(11535) - twips(3000), twips(270))
+# Inside the file-name box: the loaded file's name, or 並べ替え済み after a shuffle.
+MAIN_NAME_BOX = (twips(8880) + 3, twips(4110) + 3, twips(2535) - 6, twips(270) - 6)
 CARD_SIZE = (twips(3975), twips(1215))
 CARD_TAB_STRIP = twips(270)
 # The answer tab's header follows the question tab's along the strip; a point one and a half badge
@@ -94,8 +99,9 @@ def classify(window):
 
 
 class Scenario:
-    def __init__(self, program, artefacts, work):
+    def __init__(self, program, companion, artefacts, work):
         self.program = program
+        self.companion = companion
         self.artefacts = artefacts
         self.work = work
         self.data = os.path.join(work, "data")
@@ -105,6 +111,8 @@ class Scenario:
         self.placeholders = None  # the cards and header boxes of a freshly opened main window
         self.leaving = False  # the exit has been confirmed: the program may end now
         self.screen = None  # (0, 0, width, height)
+        self.imported = False  # the word list's import wrote its data file
+        self.first_load = None  # the cards right after the first load of animals.dat
 
     # Bookkeeping.
 
@@ -143,10 +151,21 @@ class Scenario:
             raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
 
     def check_centred(self, window, around, what):
-        """The window's centre lies on the centre of `around` (x, y, width, height)."""
-        dx = window.x + window.width / 2 - (around[0] + around[2] / 2)
-        dy = window.y + window.height / 2 - (around[1] + around[3] / 2)
-        self.check(abs(dx) <= 1 and abs(dy) <= 1, "%s is %+.1f, %+.1f px off centre" % (what, dx, dy))
+        """The window's centre lies on the centre of `around` (a window, or the screen's rectangle).
+        A window manager's title bar, which the program cannot know before the window shows, may
+        move a centre by half the difference between the frame's top and bottom edges."""
+        if isinstance(around, xsession.Window):
+            rect, (ax, ay) = (around.x, around.y, around.width, around.height), around.decoration_shift()
+        else:
+            rect, ax, ay = around, 0.0, 0.0
+        wx, wy = window.decoration_shift()
+        dx = window.x + window.width / 2 - (rect[0] + rect[2] / 2)
+        dy = window.y + window.height / 2 - (rect[1] + rect[3] / 2)
+        ok = abs(dx) <= 1 + abs(wx) + abs(ax) and abs(dy) <= 1 + abs(wy) + abs(ay)
+        self.check(ok, "%s is %+.1f, %+.1f px off centre" % (what, dx, dy))
+        if wx or wy or ax or ay:
+            print("  %s: %+.1f, %+.1f px off centre (frame decorations %+.1f, %+.1f and %+.1f, %+.1f)"
+                  % (what, dx, dy, wx, wy, ax, ay))
 
     def main_origin(self, main):
         x, y, width, height = live_geometry(main)
@@ -186,7 +205,47 @@ class Scenario:
             self.check(image.count(moved(rect, origin), is_ink) <= CARET_PIXELS,
                        "%s shows text in its %s" % (which, name))
 
+    def listed(self):
+        """The data files of the folder in the order of the program's file lists."""
+        return sorted((name for name in os.listdir(self.data) if name.lower().endswith((".dat", ".txt"))),
+                      key=str.lower)
+
+    def move_down(self, window, start, target, where):
+        """From the selected `start`, the Down key in the focused file list until `target` is
+        selected, each move waiting for its load to write the working copy."""
+        names = self.listed()
+        for name in names[names.index(start) + 1:names.index(target) + 1]:
+            keys(window, "Down")
+            self.kpri(fixtures.working_copy(file_bytes(self.path(name))),
+                      "kpri.da1 to hold %s after the Down key in %s" % (name, where))
+
+    def next_state(self, name, origin, before):
+        """A screenshot of the main window once it shows a state other than `before` (an image):
+        a load or a shuffle changes the file-name box, and the window paints all it changed in one
+        go, so a new file-name box means new cards too."""
+        box = moved(MAIN_NAME_BOX, origin)
+        self.shot_when(name, lambda image: image.crop(box) != before.crop(box),
+                       "the file-name box to change (%s)" % name, timeout=8)
+        return settled_screenshot(self.shot(name), moved(cards_rect(), origin))
+
     # The steps.
+
+    def import_list(self):
+        """Before the program starts, the learner turns a word list into a data file."""
+        self.step("zelkora-cards import of a tab-separated UTF-8 word list")
+        result = subprocess.run([self.companion, "import", self.path(fixtures.WORD_LIST), "-o", self.data],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        with open(os.path.join(self.artefacts, "import.log"), "wb") as f:
+            f.write(result.stdout)
+        self.check(result.returncode == 0, "zelkora-cards import ended with status %d: %s"
+                   % (result.returncode, result.stdout.decode("utf-8", errors="replace").strip()[:200]))
+        data = file_bytes(self.path(fixtures.IMPORTED))
+        if not self.check(data is not None, "the import wrote no %s" % fixtures.IMPORTED):
+            return
+        self.imported = True
+        expected = fixtures.IMPORTED_HEADER + list(fixtures.VEGETABLES_PAGE[3:23])
+        self.check(fixtures.page_one_lines(data) == expected,
+                   "%s holds %s" % (fixtures.IMPORTED, fixtures.page_one_lines(data)))
 
     def start(self):
         self.step("start: the splash alone, then the main window alone", "splash", "main")
@@ -242,7 +301,8 @@ class Scenario:
         self.step("pick a file in the main window's file list", "main")
         origin = self.main_origin(main)
         animals = fixtures.FILES["animals.dat"]
-        self.check(sorted(os.listdir(self.data)) == sorted(fixtures.FILES),
+        expected = sorted(list(fixtures.FILES) + ([fixtures.IMPORTED] if self.imported else []))
+        self.check(sorted(os.listdir(self.data)) == expected,
                    "the data folder holds %s before the first load" % sorted(os.listdir(self.data)))
         click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
         self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat plus one CR LF after a click on its row")
@@ -250,6 +310,7 @@ class Scenario:
         self.shot_when("02-loaded", lambda image: image.crop(cards) != self.placeholders[0],
                        "the cards to show the loaded file")
         image = settled_screenshot(self.shot("02-loaded"), cards)
+        self.first_load = image
         for card in range(1, 11):
             rect = moved(card_rect(card), origin)
             self.check(image.count(rect, is_blue) > 0 and image.count(rect, is_red) == 0,
@@ -261,7 +322,59 @@ class Scenario:
         keys(main, "Up")
         self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat again after the Up key")
         self.end_step()
-        return settled_screenshot(self.shot("02-loaded-again"), moved(cards_rect(), origin))
+
+    def other_encodings(self, main):
+        self.step("a UTF-8 file with LF line ends and its code-page-932 twin, its shuffle, the imported file", "main")
+        origin = self.main_origin(main)
+        cards = moved(cards_rect(), origin)
+        header = moved(MAIN_HEADER, origin)
+        # Each state is told from the one before it by the file-name box; the first is the first
+        # load's look, back on the screen after the Up key.
+        state = self.shot_when("02-loaded-again", lambda image: image.crop(cards) == self.first_load.crop(cards),
+                               "the cards of animals.dat after the Up key")
+        state = settled_screenshot(self.shot("02-loaded-again"), cards)
+        selected = "animals.dat"
+        for name in self.listed()[1:self.listed().index("vegetables.dat") + 1]:
+            self.move_down(main, selected, name, "the main window's list")
+            selected = name
+            state = self.next_state("02-down-to-" + name, origin, state)
+        twin = state
+
+        utf8 = fixtures.FILES["vegetables.txt"]
+        # The working copy keeps the file's encoding and takes CR LF line ends.
+        self.move_down(main, selected, "vegetables.txt", "the main window's list")
+        state = self.next_state("02-utf8-lf", origin, state)
+        self.check(state.crop(cards) == twin.crop(cards),
+                   "the cards of the UTF-8 file differ from those of its code-page-932 twin")
+        self.check(state.crop(header) == twin.crop(header),
+                   "the title, subtitle and prompt of the UTF-8 file differ from its twin's")
+
+        # The menu leaves the keyboard in the file list.
+        self.open_menu(main, "alt+f", "k")
+        result = wait_for_file(self.path("kpri.da1"), "kpri.da1 to hold the shuffle of vegetables.txt",
+                               lambda data: data != fixtures.working_copy(utf8)
+                               and not os.path.exists(self.path("kpri.da0")))
+        problem = fixtures.shuffle_problem(utf8, result)
+        self.check(problem is None, "kpri.da1 after the shuffle of the UTF-8 file: %s" % problem)
+        self.check(file_bytes(self.path("vegetables.txt")) == utf8, "the shuffle changed vegetables.txt")
+        state = self.next_state("02-utf8-shuffled", origin, state)
+        self.check(state.crop(cards) != twin.crop(cards), "the cards kept their order after the shuffle")
+        self.check(state.crop(header) == twin.crop(header), "the shuffle changed the title, subtitle or prompt")
+
+        if self.imported:
+            self.move_down(main, "vegetables.txt", fixtures.IMPORTED, "the main window's list")
+            state = self.next_state("02-imported", origin, state)
+            self.check(state.crop(cards) == twin.crop(cards),
+                       "the cards of the imported %s differ from those of the same pairs in vegetables.dat"
+                       % fixtures.IMPORTED)
+
+        # Back to animals.dat for the steps that follow.
+        keys(main, "Home")
+        self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "kpri.da1 to hold animals.dat after the Home key")
+        self.shot_when("02-back-to-first", lambda image: image.crop(cards) == self.first_load.crop(cards),
+                       "the cards of animals.dat after the Home key")
+        self.end_step()
+        return settled_screenshot(self.shot("02-back-to-first"), cards)
 
     def turn_cards(self, main, loaded):
         self.step("turn two cards by their answer tabs, then すべて問題(&Q)", "main")
@@ -316,7 +429,7 @@ class Scenario:
         order = [(event, w.kind) for event, w in self.display.since(mark)]
         self.check(order == [("map", "one-card"), ("unmap", "main")],
                    "switching to the one-card window: %s" % order)
-        self.check_centred(one, (main.x, main.y, main.width, main.height), "the one-card window")
+        self.check_centred(one, main, "the one-card window")
         x, y, _, _ = live_geometry(one)
         panel = moved(ONE_CARD_PANEL, (x, y))
         self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
@@ -362,43 +475,19 @@ class Scenario:
         keys(editor, "Down")
         notes = fixtures.FILES["notes.txt"]
         self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
-        name_box = moved(EDITOR_NAME_BOX, (x, y))
-        self.shot_when("06-loaded", lambda image: image.count(edit_box, is_ink) > CARET_PIXELS and
-                       image.count(name_box, is_ink) > CARET_PIXELS,
-                       "the edit box and the file-name box to show the loaded file")
 
-        click(edit_box[0] + 100, edit_box[1] + 150)
-        keys(editor, "ctrl+Home")
         typed = "Edited by e2e: "
-        type_text(editor, typed)
-        settled_screenshot(self.shot("06-edited"), edit_box)
+        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes + b"\r\n",
+                                       "06")
 
-        mark = self.display.mark()
-        keys(editor, "alt+s")
-        question = self.display.wait_for(["editor", "main", "message"], "the save question")["message"]
-        screenshot(self.shot("06-save-question"))
-        keys(question, "Return")
-        saved = wait_for_file(self.path("notes.txt"), "notes.txt to be saved",
-                              lambda data: data != notes, timeout=5)
-        self.check(saved == typed.encode("ascii") + notes + b"\r\n",
-                   "notes.txt after the save: %r" % saved[:80])
-
-        def fresh_editor():
-            found = self.display.find("editor")
-            return found if found and found.wid != editor.wid and self.display.kinds() == ["editor", "main"] else None
-
-        reopened = wait_until(fresh_editor, "a fresh editor after the save")
-        events = [(event, w.kind) for event, w in self.display.since(mark)]
-        self.check(events == [("map", "message"), ("unmap", "message"), ("unmap", "editor"), ("map", "notice"),
-                              ("unmap", "notice"), ("map", "editor")],
-                   "windows after the save: %s, expected the wait notice, then a fresh editor" % events)
-        for notice in (w for event, w in self.display.since(mark) if event == "map" and w.kind == "notice"):
-            self.check_centred(notice, (main.x, main.y, main.width, main.height), "the wait notice after the save")
+        # A file as a Linux editor writes it keeps UTF-8 and LF through the editor's save.
         x, y, _, _ = live_geometry(reopened)
-        edit_box = moved(EDITOR_TEXT_AREA, (x, y))
-        self.shot_when("06-fresh-editor", self.editor_painted((x, y)), "the fresh editor to paint")
-        image = settled_screenshot(self.shot("06-fresh-editor"), edit_box)
-        self.check_empty_editor(image, (x, y), "the editor opened after the save")
+        click(x + EDITOR_FILE_LIST[0] + 30, y + EDITOR_FILE_LIST[1] + 8)
+        self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "the fresh editor's load of animals.dat")
+        self.move_down(reopened, "animals.dat", "vegetables.txt", "the editor's list")
+        utf8 = fixtures.FILES["vegetables.txt"]
+        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8 + b"\n",
+                                       "06-utf8")
 
         mark = self.display.mark()
         keys(reopened, "alt+x")
@@ -418,22 +507,74 @@ class Scenario:
         self.end_step()
         return fresh
 
+    def save_in_editor(self, main, editor, name, typed, expected, prefix):
+        """Types `typed` at the start of the file loaded in the editor, saves it under its own
+        name, checks the file on disk against `expected` and the windows that follow; returns the
+        fresh editor that the save brings."""
+        x, y, _, _ = live_geometry(editor)
+        edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        name_box = moved(EDITOR_NAME_BOX, (x, y))
+        original = file_bytes(self.path(name))
+        self.shot_when(prefix + "-loaded", lambda image: image.count(edit_box, is_ink) > CARET_PIXELS and
+                       image.count(name_box, is_ink) > CARET_PIXELS,
+                       "the edit box and the file-name box to show " + name)
+
+        click(edit_box[0] + 100, edit_box[1] + 150)
+        keys(editor, "ctrl+Home")
+        type_text(editor, typed)
+        settled_screenshot(self.shot(prefix + "-edited"), edit_box)
+
+        mark = self.display.mark()
+        keys(editor, "alt+s")
+        question = self.display.wait_for(["editor", "main", "message"], "the save question")["message"]
+        screenshot(self.shot(prefix + "-save-question"))
+        keys(question, "Return")
+        saved = wait_for_file(self.path(name), name + " to be saved", lambda data: data != original, timeout=5)
+        self.check(saved == expected, "%s after the save: %r, expected %r" % (name, saved[:60], expected[:60]))
+
+        def fresh_editor():
+            found = self.display.find("editor")
+            return found if found and found.wid != editor.wid and self.display.kinds() == ["editor", "main"] else None
+
+        reopened = wait_until(fresh_editor, "a fresh editor after the save")
+        events = [(event, w.kind) for event, w in self.display.since(mark)]
+        self.check(events == [("map", "message"), ("unmap", "message"), ("unmap", "editor"), ("map", "notice"),
+                              ("unmap", "notice"), ("map", "editor")],
+                   "windows after the save: %s, expected the wait notice, then a fresh editor" % events)
+        for notice in (w for event, w in self.display.since(mark) if event == "map" and w.kind == "notice"):
+            self.check_centred(notice, main, "the wait notice after the save")
+        x, y, _, _ = live_geometry(reopened)
+        edit_box = moved(EDITOR_TEXT_AREA, (x, y))
+        self.shot_when(prefix + "-fresh-editor", self.editor_painted((x, y)), "the fresh editor to paint")
+        image = settled_screenshot(self.shot(prefix + "-fresh-editor"), edit_box)
+        self.check_empty_editor(image, (x, y), "the editor opened after the save")
+        return reopened
+
     def print_sheet(self, main):
-        self.step("print to a PDF file through the print dialog", "main", "print dialog")
+        self.step("print to a PDF file through the print dialog, a code-page-932 file and a UTF-8 one",
+                  "main", "print dialog")
         origin = self.main_origin(main)
         animals = fixtures.FILES["animals.dat"]
         click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
         self.kpri(animals + b"\r\n", "the fresh main window to load animals.dat")
+        self.print_to_pdf(main, "07", animals)
+        # The dialog gives the keyboard back to the file list.
+        self.move_down(main, "animals.dat", "vegetables.txt", "the main window's list")
+        self.print_to_pdf(main, "07-utf8", file_bytes(self.path("vegetables.txt")))
+        self.end_step()
+
+    def print_to_pdf(self, main, prefix, data):
+        """Prints the loaded file to a PDF file and checks the sheet for the card texts of `data`."""
         self.open_menu(main, "alt+f", "p")
         dialog = self.display.wait_for(["main", "print dialog"], "the print dialog")["print dialog"]
         x, y, width, height = live_geometry(dialog)
-        settled_screenshot(self.shot("07-print-dialog"), (x, y, width, height))
-        pdf = os.path.join(self.work, "sheet.pdf")
+        settled_screenshot(self.shot(prefix + "-print-dialog"), (x, y, width, height))
+        pdf = os.path.join(self.work, prefix + "-sheet.pdf")
         # The PDF destination is the last entry of the printer list; the output file field then
         # takes the path.
         keys(dialog, "alt+n", "End", "alt+f", "ctrl+a")
         type_text(dialog, pdf)
-        settled_screenshot(self.shot("07-print-to-file"), (x, y, width, height))
+        settled_screenshot(self.shot(prefix + "-print-to-file"), (x, y, width, height))
         keys(dialog, "Return")
         self.display.wait_for(["main"], "the print dialog to close")
 
@@ -447,16 +588,21 @@ class Scenario:
         size = fields.get("Page size", "").split()
         ok = len(size) >= 3 and abs(float(size[0]) - 515.9) < 1 and abs(float(size[2]) - 728.5) < 1
         self.check(ok, "the PDF page is %s, not portrait JIS B5 (515.9 x 728.5 pts)" % fields.get("Page size"))
+        # The sheet wraps and spaces the texts as it likes: compare without white space.
         text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split())
-        missing = [t for t in fixtures.page_one_cards(animals) if t not in text]
-        self.check(not missing, "the printed sheet lacks the card texts %s" % missing)
-        self.end_step()
+        missing = [t for t in fixtures.page_one_cards(data) if "".join(t.split()) not in text]
+        self.check(not missing, "the printed sheet %s lacks the card texts %s" % (prefix, missing))
+        shutil.copy(pdf, self.artefacts)
 
     def leave(self, main):
         self.step("the exit confirmation: No, then Yes", "main", "exit question")
         self.open_menu(main, "alt+f", "x")
         question = self.display.wait_for(["exit question", "main"], "the exit question")["exit question"]
-        screenshot(self.shot("08-exit-question"))
+        # Qt's Japanese texts give its buttons はい and いいえ: seen on this screenshot.
+        box = live_geometry(question)
+        self.shot_when("08-exit-question", lambda image: image.count(box, is_ink) > 100,
+                       "the exit question to paint its text and buttons")
+        settled_screenshot(self.shot("08-exit-question"), box)
         keys(question, "n")
         self.display.wait_for(["main"], "the exit question to close on No")
         self.check(self.display.find("main").wid == main.wid and process_alive(self.process),
@@ -480,8 +626,10 @@ class Scenario:
         fixtures.write_data_folder(self.data)
         self.display = Display(os.path.join(self.artefacts, "x-events.log"), classify)
         try:
+            self.import_list()
             main = self.start()
-            loaded = self.load(main)
+            self.load(main)
+            loaded = self.other_encodings(main)
             loaded = self.turn_cards(main, loaded)
             self.shuffle(main, loaded)
             main = self.one_card(main)
@@ -520,10 +668,10 @@ class Scenario:
 
 
 def main():
-    program, artefacts, work = sys.argv[1:4]
+    program, companion, artefacts, work = sys.argv[1:5]
     os.makedirs(artefacts, exist_ok=True)
     started = time.monotonic()
-    ok = Scenario(program, artefacts, work).run()
+    ok = Scenario(program, companion, artefacts, work).run()
     print("end to end: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
     return 0 if ok else 1
 

@@ -1,7 +1,11 @@
-"""A person's view of an X display without a window manager: which windows are mapped, what the
-screen shows, and the mouse and keyboard. Python standard library plus xev, xprop, xdotool and
-ImageMagick; every top-level window is a child of the root window, so xev's log of the root's
-substructure events is the complete story of what was mapped and when."""
+"""A person's view of an X display: which windows are mapped, what the screen shows, and the mouse
+and keyboard. Python standard library plus xev, xprop, xwininfo, xdotool and ImageMagick.
+
+Every top-level window starts as a child of the root window, so xev's log of the root's
+substructure events is the complete story of what was mapped and when. Without a window manager
+the program's windows are mapped on the root itself; a window manager moves each one into a frame
+of its own (a ReparentNotify on the root) and maps and unmaps the frame in its place, so the
+frame's map and unmap stand for its window's."""
 
 import os
 import re
@@ -47,15 +51,26 @@ class Window:
         self.destroyed = False
         self.name = None
         self.kind = None
+        self.frame = None  # the window manager's frame around it, while it has one
+        self.client = None  # for a frame: the window it holds
+        self.outer = None  # (x, y, width, height) of its frame when it was mapped in one
+
+    def decoration_shift(self):
+        """How far the frame's decorations move the frame's centre from the window's: (dx, dy)."""
+        if self.outer is None:
+            return 0.0, 0.0
+        x, y, width, height = self.outer
+        return x + width / 2 - (self.x + self.width / 2), y + height / 2 - (self.y + self.height / 2)
 
     def __repr__(self):
         return "%s %s %dx%d+%d+%d %r" % (self.kind, hex(self.wid), self.width, self.height, self.x, self.y,
                                           self.name)
 
 
-BLOCK = re.compile(r"^(\w+) event, serial \d+, synthetic (YES|NO), window 0x[0-9a-f]+,\n(.*?)(?=\n\n|\n?\Z)",
+BLOCK = re.compile(r"^(\w+) event, serial \d+, synthetic (YES|NO), window (0x[0-9a-f]+),\n(.*?)(?=\n\n|\n?\Z)",
                    re.M | re.S)
 CHILD = re.compile(r"window (0x[0-9a-f]+)")
+PARENT = re.compile(r"parent (0x[0-9a-f]+)")
 GEOMETRY = re.compile(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)")
 
 
@@ -105,9 +120,9 @@ class Display:
         self._pending = data[end + 1:]
         text = data[:end + 1].decode("utf-8", errors="replace")
         for match in BLOCK.finditer(text):
-            self._event(match.group(1), match.group(2) == "YES", match.group(3))
+            self._event(match.group(1), match.group(2) == "YES", int(match.group(3), 16), match.group(4))
 
-    def _event(self, kind, synthetic, body):
+    def _event(self, kind, synthetic, root, body):
         child = CHILD.search(body)
         if synthetic or not child:
             return
@@ -119,23 +134,55 @@ class Display:
         window = self.windows.get(wid)
         if window is None:
             return
+        if kind == "ReparentNotify":
+            self._reparent(window, int(PARENT.search(body).group(1), 16), root)
+            return
+        if window.client is not None:
+            # A frame: what happens to it happens to the window it holds, as a person sees it.
+            if kind in ("MapNotify", "UnmapNotify"):
+                window = window.client
+            elif kind == "ConfigureNotify":
+                self._geometry(window, body)
+                return
+            elif kind == "DestroyNotify":
+                window.client.frame = None
+                return
+            else:
+                return
         if kind == "ConfigureNotify":
-            self._geometry(window, body)
+            if window.frame is None:
+                self._geometry(window, body)
         elif kind == "MapNotify":
             window.mapped = True
+            if window.frame is not None:
+                # Where the frame put it; the log shows only where the program asked for it.
+                window.x, window.y, window.width, window.height = live_geometry(window, window_position(window))
+                window.outer = window_position(window.frame)
             if not window.override:
                 if window.name is None:
-                    window.name = window_name(wid)
+                    window.name = window_name(window.wid)
                 window.kind = self.classify(window)
                 if window.kind not in self.allowed:
                     self.unexpected.append(repr(window))
             self.history.append((len(self.history), "map", window))
         elif kind == "UnmapNotify":
-            window.mapped = False
-            self.history.append((len(self.history), "unmap", window))
+            # Only what was on the screen can leave it: a window manager may report the unmap of
+            # a window whose map it never carried out.
+            if window.mapped:
+                window.mapped = False
+                self.history.append((len(self.history), "unmap", window))
         elif kind == "DestroyNotify":
             window.mapped = False
             window.destroyed = True
+
+    def _reparent(self, window, parent, root):
+        if window.frame is not None:
+            window.frame.client = None
+            window.frame = None
+        frame = self.windows.get(parent)
+        if parent != root and frame is not None:
+            frame.client = window
+            window.frame = frame
 
     @staticmethod
     def _geometry(window, body):
@@ -151,7 +198,7 @@ class Display:
     def mapped(self):
         """The mapped windows of the program, menus and tooltips left out."""
         self.update()
-        return [w for w in self.windows.values() if w.mapped and not w.override]
+        return [w for w in self.windows.values() if w.mapped and not w.override and w.client is None]
 
     def kinds(self):
         return sorted(w.kind or "?" for w in self.mapped())
@@ -168,7 +215,8 @@ class Display:
 
     def popup_open(self):
         self.update()
-        return any(w.mapped and w.override and w.width > 20 and w.height > 20 for w in self.windows.values())
+        return any(w.mapped and w.override and w.client is None and w.width > 20 and w.height > 20
+                   for w in self.windows.values())
 
     def mark(self):
         self.update()
@@ -188,15 +236,28 @@ def window_name(wid):
     return None
 
 
-def live_geometry(window):
-    """Where the window is now: (x, y, width, height)."""
-    out = run("xdotool", "getwindowgeometry", "--shell", str(window.wid))
-    values = dict(line.split("=", 1) for line in out.split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+def live_geometry(window, fallback=None):
+    """Where the window is now, on the screen: (x, y, width, height). xwininfo counts a frame's
+    offset once where xdotool's getwindowgeometry counts it twice. `fallback` when the window is
+    gone, else Abort."""
+    result = subprocess.run(["xwininfo", "-id", str(window.wid)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True)
+    values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)$",
+                             result.stdout, re.M))
+    if result.returncode != 0 or len(values) != 4:
+        if fallback is not None:
+            return fallback
+        raise Abort("xwininfo -id %s failed: %s" % (hex(window.wid), result.stderr.strip()))
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
 
 
-# Input. Without a window manager nothing gives a window the keyboard when it is clicked, so the
-# keys go to a window only after it has been given the input focus.
+def window_position(window):
+    return window.x, window.y, window.width, window.height
+
+
+# Input. Without a window manager nothing gives a window the keyboard when it is clicked, and with
+# one the manager decides; so the keys go to a window only after it has been given the input focus.
 
 def focus(window):
     run("xdotool", "windowfocus", "--sync", str(window.wid))

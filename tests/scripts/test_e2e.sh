@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
-# End to end: the program on an X server of its own (Xvfb, no window manager), driven with the
-# mouse and the keyboard through xdotool from tests/e2e/run_e2e.py. Screenshots of every step
-# and the program's output stay in $1/e2e-artifacts.
-# $1 = build directory, $2 = source directory.
+# End to end: the program on an X server of its own (Xvfb), driven with the mouse and the keyboard
+# through xdotool from tests/e2e/run_e2e.py, either with no window manager or under openbox, which
+# frames the windows as a learner's desktop does. Screenshots of every step and the program's
+# output stay in $1/e2e-artifacts (no window manager) or $1/e2e-artifacts-openbox.
+# $1 = build directory, $2 = source directory, $3 = window manager: none (the default) or openbox.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+wm=${3:-none}
 program=$build/src/app/zelkora
-artefacts=$build/e2e-artifacts
+companion=$build/src/tools/zelkora-cards
+case "$wm" in
+  none) artefacts=$build/e2e-artifacts ;;
+  openbox) artefacts=$build/e2e-artifacts-openbox ;;
+  *) echo "FAIL: unknown window manager '$wm' (none or openbox)" >&2; exit 2 ;;
+esac
 
-for tool in Xvfb xev xprop xdotool import convert pdfinfo pdftotext python3; do
+tools=(Xvfb xev xprop xwininfo xdotool import convert pdfinfo pdftotext python3)
+[ "$wm" = none ] || tools+=("$wm")
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+for built in "$program" "$companion"; do
+  [ -x "$built" ] || { echo "FAIL: no program at $built" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
+stop() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
 cleanup() {
   # The program, when the driver was stopped before it could end it (it runs in its own session).
   if [ -s "$work/zelkora.pid" ]; then
     kill -KILL -- "-$(cat "$work/zelkora.pid")" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop "$wm_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,9 +60,29 @@ if [ -z "$display" ]; then
   cat "$artefacts/xvfb.log" >&2
   exit 1
 fi
+export DISPLAY=:$display
+
+if [ "$wm" = openbox ]; then
+  # Debian's own settings (/etc/xdg/openbox), not those of whoever runs the tests; no session manager.
+  mkdir -p "$work/wm-home"
+  env -u SESSION_MANAGER HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
+    openbox --sm-disable >"$artefacts/openbox.log" 2>&1 &
+  wm_pid=$!
+  # The manager is ready once it has announced itself on the root window.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "FAIL: openbox did not start" >&2
+    cat "$artefacts/openbox.log" >&2
+    exit 1
+  fi
+fi
 
 status=0
-DISPLAY=:$display timeout -k 5 110 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$artefacts" "$work" || status=$?
+timeout -k 5 240 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$companion" "$artefacts" "$work" || status=$?
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
   echo "FAIL: the end-to-end run did not finish in time" >&2
 fi
