@@ -73,6 +73,8 @@ private slots:
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
     void edgesAreDrawn();
+    void opensWholeOnTheScreen_data();
+    void opensWholeOnTheScreen();
     void opensCentredOnItsOpener_data();
     void opensCentredOnItsOpener();
 
@@ -251,6 +253,30 @@ void TstOneCard::edgesAreDrawn() {
     QCOMPARE(image.pixelColor(window->width() / 2, twips(5640)), QColor(192, 192, 192));
 }
 
+void TstOneCard::opensWholeOnTheScreen_data() {
+    QTest::addColumn<QRect>("openerPlace"); // relative to the screen's available area
+    QTest::newRow("small opener at the top left corner") << QRect(0, 0, 100, 80);
+    QTest::newRow("opener half off the right edge") << QRect(-1, 200, 400, 300);
+}
+
+void TstOneCard::opensWholeOnTheScreen() {
+    // Centred on such an opener the window would start off the screen; it opens whole instead.
+    QFETCH(QRect, openerPlace);
+    const QRect desk = QApplication::primaryScreen()->availableGeometry();
+    QRect place = openerPlace.translated(desk.topLeft());
+    if (openerPlace.x() < 0)
+        place.moveRight(desk.right() + place.width() / 2);
+    QWidget opener;
+    opener.setGeometry(place);
+    opener.show();
+    OneCardWindow* window = openWindow(&opener);
+    QVERIFY2(desk.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(window->x())
+                                                                    .arg(window->y())
+                                                                    .arg(window->width())
+                                                                    .arg(window->height())));
+}
+
 void TstOneCard::opensCentredOnItsOpener_data() {
     QTest::addColumn<bool>("withOpener");
     QTest::newRow("opened by a window") << true;
@@ -259,8 +285,9 @@ void TstOneCard::opensCentredOnItsOpener_data() {
 
 void TstOneCard::opensCentredOnItsOpener() {
     QFETCH(bool, withOpener);
+    const QRect desk = QApplication::primaryScreen()->availableGeometry();
     QWidget opener;
-    opener.setGeometry(120, 90, 900, 640);
+    opener.setGeometry(desk.x() + 40, desk.y() + 30, desk.width() * 7 / 8, desk.height() * 7 / 8);
     opener.show();
     OneCardWindow* window = openWindow(withOpener ? &opener : nullptr);
     const QRect area =
