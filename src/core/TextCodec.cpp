@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 
+#include <QStringDecoder>
 #include <cstring>
 
 namespace zelk {
@@ -84,8 +85,11 @@ QString TextCodec::decode(QByteArrayView bytes) const {
         return Cp932::decode(bytes);
     if (startsWithByteOrderMark(bytes))
         bytes = bytes.sliced(utf8ByteOrderMark().size());
-    // Qt's decoder puts U+FFFD where a sequence is not UTF-8.
-    return QString::fromUtf8(bytes);
+    // Qt's decoder puts U+FFFD where a sequence is not UTF-8. A second mark after the file's own
+    // is text (a zero-width no-break space) and is kept, so the text encodes back to its bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 EncodedText TextCodec::encode(QStringView text) const {

@@ -46,6 +46,11 @@ void TextCodecTest::detection_data() {
     QTest::newRow("byte-order mark and ASCII") << QByteArray("\xEF\xBB\xBF"
                                                              "cat")
                                                << utf8 << true << QStringLiteral("cat");
+    QTest::newRow("two byte-order marks: the second is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                            "a")
+                                                              << utf8 << true
+                                                              << QStringLiteral("\uFEFF"
+                                                                                "a");
     QTest::newRow("code page 932 Japanese")
         << sjis(QStringLiteral("猫\r\nねこ")) << cp932 << false << QStringLiteral("猫\r\nねこ");
     QTest::newRow("half-width katakana word")
