@@ -2,21 +2,17 @@
 // space, no comma), clicked in the file list of each window that reads data files: from the click
 // to the window painted with the loaded text. Goal: at most 100 ms in each study window.
 
+#include "WindowBench.h"
 #include "core/PageTable.h"
 #include "windows/EditorWindow.h"
-#include "windows/Fonts.h"
 #include "windows/MainWindow.h"
 #include "windows/OneCardWindow.h"
 #include "windows/StudyCards.h"
 #include "windows/TextBox.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -37,7 +33,7 @@ QByteArray longFieldFile() {
 }
 
 struct Fixture {
-    QTemporaryDir folder;
+    zelk::bench::DataFolder folder{FileName, longFieldFile()};
     zelk::PageTable mainTable;
     zelk::PageTable oneCardTable;
     std::unique_ptr<zelk::MainWindow> main;
@@ -45,12 +41,6 @@ struct Fixture {
     std::unique_ptr<zelk::EditorWindow> editor;
 
     Fixture() {
-        QFile file(folder.filePath(FileName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(longFieldFile()) < 0)
-            std::abort();
-        file.close();
-        // The windows' lists start at the process's current folder.
-        QDir::setCurrent(folder.path());
         main = std::make_unique<zelk::MainWindow>(mainTable);
         oneCard = std::make_unique<zelk::OneCardWindow>(oneCardTable, nullptr);
         editor = std::make_unique<zelk::EditorWindow>(nullptr);
@@ -106,17 +96,10 @@ BENCHMARK(BM_EditorLongLine)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zelk::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Fixture& f = fixture();
-    f.editor.reset();
-    f.oneCard.reset();
-    f.main.reset();
-    return 0;
+    return zelk::bench::runWindowBenchmarks(argc, argv, [] {
+        Fixture& f = fixture();
+        f.editor.reset();
+        f.oneCard.reset();
+        f.main.reset();
+    });
 }

@@ -3,18 +3,14 @@
 // the hidden buffer, writes the working copy kpri.da1 and turns the cards to their questions.
 // Goal: at most 1 ms a load.
 
+#include "WindowBench.h"
 #include "core/Cp932.h"
 #include "core/PageTable.h"
-#include "windows/Fonts.h"
 #include "windows/MainWindow.h"
 #include "windows/StudyCards.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -36,17 +32,11 @@ QByteArray hundredPages() {
 }
 
 struct Fixture {
-    QTemporaryDir folder;
+    zelk::bench::DataFolder folder{QStringLiteral("hundred.dat"), hundredPages()};
     zelk::PageTable table;
     std::unique_ptr<zelk::MainWindow> window;
 
     Fixture() {
-        QFile file(folder.filePath(QStringLiteral("hundred.dat")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(hundredPages()) < 0)
-            std::abort();
-        file.close();
-        // The window's lists start at the process's current folder.
-        QDir::setCurrent(folder.path());
         window = std::make_unique<zelk::MainWindow>(table);
         window->show();
         QApplication::processEvents();
@@ -84,14 +74,5 @@ BENCHMARK(BM_MainWindowLoadAndPaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zelk::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().window.reset();
-    return 0;
+    return zelk::bench::runWindowBenchmarks(argc, argv, [] { fixture().window.reset(); });
 }

@@ -8,13 +8,14 @@
 #include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
-#include <QCommandLineParser>
 #include <QTextStream>
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -326,34 +327,12 @@ Report analyse(const QByteArray& data) {
 int runCheck(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("このヘルプを表示します"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("バージョンを表示します"));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("調べるデータファイル"),
-                                 QStringLiteral("FILE..."));
-    if (!parser.parse(arguments)) {
-        err << QStringLiteral("zelkora-cards check: %1 (使い方は --help で表示します)\n")
-                   .arg(parser.errorText());
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        out << QString::fromUtf8(CheckHelp);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
-        return 0;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
-        err << QStringLiteral("zelkora-cards check: 調べるファイルを指定してください\n\n")
-            << QString::fromUtf8(CheckHelp);
-        return 2;
-    }
+    CommandLine commandLine(QStringLiteral("check"), CheckHelp);
+    if (const std::optional<int> answered = commandLine.parse(arguments))
+        return *answered;
+    const QStringList files = commandLine.positionalArguments();
+    if (files.isEmpty())
+        return commandLine.usageError(QStringLiteral("調べるファイルを指定してください"));
 
     int status = 0;
     for (const QString& file : files) {

@@ -6,9 +6,9 @@
 #include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
-#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,37 +41,15 @@ const char* const DumpHelp =
 
 int runDump(const QStringList& arguments) {
     using namespace zelk;
-    QTextStream out(stdout);
     QTextStream err(stderr);
-    QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("JSON で出力します"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("このヘルプを表示します"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("バージョンを表示します"));
-    parser.addOption(json);
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("データファイル"));
-    if (!parser.parse(arguments)) {
-        err << QStringLiteral("zelkora-cards dump: %1 (使い方は --help で表示します)\n")
-                   .arg(parser.errorText());
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        out << QString::fromUtf8(DumpHelp);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
-        return 0;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (!parser.isSet(json) || files.size() != 1) {
-        err << QStringLiteral("zelkora-cards dump: --json とファイルを1つ指定してください\n\n")
-            << QString::fromUtf8(DumpHelp);
-        return 2;
-    }
+    CommandLine commandLine(QStringLiteral("dump"), DumpHelp);
+    const QCommandLineOption json(QStringLiteral("json"));
+    commandLine.addOptions({json});
+    if (const std::optional<int> answered = commandLine.parse(arguments))
+        return *answered;
+    const QStringList files = commandLine.positionalArguments();
+    if (!commandLine.isSet(json) || files.size() != 1)
+        return commandLine.usageError(QStringLiteral("--json とファイルを1つ指定してください"));
 
     const FileBytes read = readFileBytes(files.first());
     if (!read.ok()) {

@@ -6,14 +6,15 @@
 #include "core/PageTable.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/DelimitedList.h"
 #include "tools/OutputSet.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,42 +53,23 @@ QString tagText(const QString& text) {
 int runExport(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QCommandLineParser parser;
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("書き出すファイル"), QStringLiteral("OUT"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("形式"),
-                                    QStringLiteral("tsv|csv"));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("上書きします"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("このヘルプを表示します"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("バージョンを表示します"));
-    parser.addOptions({output, format, force, help, version});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("データファイル"),
-                                 QStringLiteral("FILE..."));
-    const auto usageError = [&err](const QString& text) {
-        err << QStringLiteral("zelkora-cards export: %1 (使い方は --help で表示します)\n").arg(text);
-        return 2;
-    };
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(help)) {
-        out << QString::fromUtf8(ExportHelp);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
-        return 0;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty() || !parser.isSet(output))
-        return usageError(QStringLiteral("データファイルと -o OUT を指定してください"));
-    const QString outPath = parser.value(output);
+    CommandLine commandLine(QStringLiteral("export"), ExportHelp);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("OUT"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("tsv|csv"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    commandLine.addOptions({output, format, force});
+    if (const std::optional<int> answered = commandLine.parse(arguments))
+        return *answered;
+    const QStringList files = commandLine.positionalArguments();
+    if (files.isEmpty() || !commandLine.isSet(output))
+        return commandLine.usageError(QStringLiteral("データファイルと -o OUT を指定してください"));
+    const QString outPath = commandLine.value(output);
     bool csv = QFileInfo(outPath).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
-    if (parser.isSet(format)) {
-        const QString value = parser.value(format).toLower();
+    if (commandLine.isSet(format)) {
+        const QString value = commandLine.value(format).toLower();
         if (value != u"tsv" && value != u"csv")
-            return usageError(QStringLiteral("--format は tsv か csv です"));
+            return commandLine.usageError(QStringLiteral("--format は tsv か csv です"));
         csv = value == u"csv";
     }
     const QChar separator = csv ? QChar(u',') : QChar(u'\t');
@@ -135,7 +117,7 @@ int runExport(const QStringList& arguments) {
 
     OutputSet set;
     set.add(outPath, list.toUtf8());
-    if (const QStringList refusals = set.refusals(parser.isSet(force)); !refusals.isEmpty()) {
+    if (const QStringList refusals = set.refusals(commandLine.isSet(force)); !refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';
         err << QStringLiteral("何も書き出していません。\n");

@@ -4,6 +4,7 @@
 #include "core/CardPage.h"
 #include "core/TextCodec.h"
 #include "core/TextFiles.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/DelimitedList.h"
 #include "tools/HtmlText.h"
@@ -11,7 +12,6 @@
 #include "tools/PageFile.h"
 #include "tools/SafeField.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -168,70 +168,52 @@ private:
 int runImport(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QCommandLineParser parser;
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("書き込むフォルダ"), QStringLiteral("FOLDER"));
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("タイトル"), QStringLiteral("T"));
-    const QCommandLineOption prompt(QStringLiteral("prompt"), QStringLiteral("設問"), QStringLiteral("P"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("ファイル名の前半"),
-                                  QStringLiteral("STEM"));
-    const QCommandLineOption encoding(QStringLiteral("encoding"), QStringLiteral("書き込む文字コード"),
-                                      QStringLiteral("cp932|utf-8"));
-    const QCommandLineOption separator(QStringLiteral("separator"), QStringLiteral("区切り文字"),
+    CommandLine commandLine(QStringLiteral("import"), ImportHelp);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("FOLDER"));
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("T"));
+    const QCommandLineOption prompt(QStringLiteral("prompt"), QString(), QStringLiteral("P"));
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("STEM"));
+    const QCommandLineOption encoding(QStringLiteral("encoding"), QString(), QStringLiteral("cp932|utf-8"));
+    const QCommandLineOption separator(QStringLiteral("separator"), QString(),
                                        QStringLiteral("tab|comma|semicolon"));
-    const QCommandLineOption header(QStringLiteral("header"), QStringLiteral("1行目を読み飛ばします"));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("上書きします"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("このヘルプを表示します"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("バージョンを表示します"));
-    parser.addOptions({output, title, prompt, name, encoding, separator, header, force, help, version});
-    parser.addPositionalArgument(QStringLiteral("LIST"), QStringLiteral("単語の一覧"));
-    const auto usageError = [&err](const QString& text) {
-        err << QStringLiteral("zelkora-cards import: %1 (使い方は --help で表示します)\n").arg(text);
-        return 2;
-    };
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(help)) {
-        out << QString::fromUtf8(ImportHelp);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
-        return 0;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1 || !parser.isSet(output))
-        return usageError(QStringLiteral("一覧のファイルを1つと -o FOLDER を指定してください"));
+    const QCommandLineOption header(QStringLiteral("header"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    commandLine.addOptions({output, title, prompt, name, encoding, separator, header, force});
+    if (const std::optional<int> answered = commandLine.parse(arguments))
+        return *answered;
+    const QStringList positional = commandLine.positionalArguments();
+    if (positional.size() != 1 || !commandLine.isSet(output))
+        return commandLine.usageError(QStringLiteral("一覧のファイルを1つと -o FOLDER を指定してください"));
     const QString listPath = positional.first();
-    const QString folder = parser.value(output);
+    const QString folder = commandLine.value(output);
 
     std::optional<TextCodec> forcedCodec;
-    if (parser.isSet(encoding)) {
-        const QString value = parser.value(encoding).toLower();
+    if (commandLine.isSet(encoding)) {
+        const QString value = commandLine.value(encoding).toLower();
         if (value == u"cp932" || value == u"shift_jis" || value == u"sjis")
             forcedCodec = TextCodec(TextEncoding::Cp932);
         else if (value == u"utf-8" || value == u"utf8")
             forcedCodec = TextCodec(TextEncoding::Utf8);
         else
-            return usageError(QStringLiteral("--encoding は cp932 か utf-8 です"));
+            return commandLine.usageError(QStringLiteral("--encoding は cp932 か utf-8 です"));
     }
     DelimitedList::Options listOptions;
-    if (parser.isSet(separator)) {
-        const auto named = DelimitedList::separatorNamed(parser.value(separator));
+    if (commandLine.isSet(separator)) {
+        const auto named = DelimitedList::separatorNamed(commandLine.value(separator));
         if (!named)
-            return usageError(QStringLiteral("--separator は tab、comma、semicolon のどれかです"));
+            return commandLine.usageError(
+                QStringLiteral("--separator は tab、comma、semicolon のどれかです"));
         listOptions.separator = *named;
     }
     listOptions.extension = QFileInfo(listPath).suffix().toLower();
-    listOptions.headerRow = parser.isSet(header);
+    listOptions.headerRow = commandLine.isSet(header);
 
-    QString stem = parser.isSet(name) ? parser.value(name) : QFileInfo(listPath).completeBaseName();
+    QString stem = commandLine.isSet(name) ? commandLine.value(name) : QFileInfo(listPath).completeBaseName();
     if (stem.isEmpty())
         stem = QStringLiteral("cards");
     if (stem.contains(u'/') || stem == u"." || stem == u"..")
-        return usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
+        return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
     const FileBytes read = readFileBytes(listPath);
     if (!read.ok()) {
@@ -244,11 +226,11 @@ int runImport(const QStringList& arguments) {
     std::vector<Warning> warnings;
     Importer importer(list, warnings);
     // Title and prompt follow the same rules as the list's texts; their warnings name the option.
-    const QString titleText =
-        importer.safe(parser.isSet(title) ? parser.value(title) : stem, 0, QStringLiteral("--title"));
-    const QString promptText =
-        importer.safe(parser.isSet(prompt) ? parser.value(prompt) : QString::fromUtf8(DefaultPrompt), 0,
-                      QStringLiteral("--prompt"));
+    const QString titleText = importer.safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
+                                            QStringLiteral("--title"));
+    const QString promptText = importer.safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
+                                                                       : QString::fromUtf8(DefaultPrompt),
+                                             0, QStringLiteral("--prompt"));
     std::stable_sort(warnings.begin(), warnings.end(),
                      [](const Warning& a, const Warning& b) { return a.line < b.line; });
     for (const Warning& warning : warnings)
@@ -312,7 +294,7 @@ int runImport(const QStringList& arguments) {
         written.emplace_back(page.codec, int(end - first));
     }
 
-    const QStringList refusals = files.refusals(parser.isSet(force));
+    const QStringList refusals = files.refusals(commandLine.isSet(force));
     if (!refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';

@@ -7,11 +7,11 @@
 #include "print/PrintSheet.h"
 #include "print/PrinterSheet.h"
 #include "print/PrinterSurface.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/SheetSequence.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QPdfWriter>
 #include <QTextStream>
@@ -43,16 +43,12 @@ const char* const Help =
     "  --vertical N          印刷位置（縦方向）の調整、-10 から 10 mm（下が正、既定 0）\n"
     "  --copies N            各シートの部数、1 から 999（既定 1）\n"
     "  -h, --help            この説明を表示します\n"
+    "  -v, --version         バージョンを表示します\n"
     "\n"
     "終了コード: 0 成功、1 PDF を書き出せなかった、2 指定の誤りまたはファイルを読めない\n";
 
 void tell(const QString& message) {
     QTextStream(stderr) << message << QLatin1Char('\n');
-}
-
-int usageError(const QString& message) {
-    tell(message + QStringLiteral("\n詳しくは zelkora-cards sheet --help を参照してください。"));
-    return 2;
 }
 
 int writeFailure(const QString& outputPath, const QString& reason) {
@@ -89,9 +85,7 @@ std::optional<int> readWholeNumber(const QString& text, int first, int last) {
 } // namespace
 
 int runSheet(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    zelk::CommandLine commandLine(QStringLiteral("sheet"), Help);
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("OUT.pdf"));
     const QCommandLineOption horizontal(QStringLiteral("horizontal"), QString(), QStringLiteral("N"),
@@ -100,41 +94,33 @@ int runSheet(const QStringList& arguments) {
                                       QStringLiteral("0"));
     const QCommandLineOption copies(QStringLiteral("copies"), QString(), QStringLiteral("N"),
                                     QStringLiteral("1"));
-    parser.addOptions({help, output, horizontal, vertical, copies});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("FILE..."));
+    commandLine.addOptions({output, horizontal, vertical, copies});
+    if (const std::optional<int> answered = commandLine.parse(arguments))
+        return *answered;
 
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            return usageError(QStringLiteral("不明なオプションです: %1%2")
-                                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
-        }
-        return usageError(QStringLiteral("オプションの指定が正しくありません（%1）").arg(parser.errorText()));
-    }
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << QString::fromUtf8(Help);
-        return 0;
-    }
-
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = commandLine.positionalArguments();
     if (files.isEmpty())
-        return usageError(QStringLiteral("データファイルを指定してください。"));
-    const QString outputPath = parser.value(output);
+        return commandLine.usageError(QStringLiteral("データファイルを指定してください"));
+    const QString outputPath = commandLine.value(output);
     if (outputPath.isEmpty())
-        return usageError(QStringLiteral("書き出す PDF ファイルを -o で指定してください。"));
-    const std::optional<int> h = readWholeNumber(parser.value(horizontal), -AdjustmentLimit, AdjustmentLimit);
+        return commandLine.usageError(QStringLiteral("書き出す PDF ファイルを -o で指定してください"));
+    const std::optional<int> h =
+        readWholeNumber(commandLine.value(horizontal), -AdjustmentLimit, AdjustmentLimit);
     if (!h)
-        return usageError(QStringLiteral("--horizontal には -10 から 10 までの整数を指定してください: %1")
-                              .arg(parser.value(horizontal)));
-    const std::optional<int> v = readWholeNumber(parser.value(vertical), -AdjustmentLimit, AdjustmentLimit);
+        return commandLine.usageError(
+            QStringLiteral("--horizontal には -10 から 10 までの整数を指定してください: %1")
+                .arg(commandLine.value(horizontal)));
+    const std::optional<int> v =
+        readWholeNumber(commandLine.value(vertical), -AdjustmentLimit, AdjustmentLimit);
     if (!v)
-        return usageError(QStringLiteral("--vertical には -10 から 10 までの整数を指定してください: %1")
-                              .arg(parser.value(vertical)));
-    const std::optional<int> count = readWholeNumber(parser.value(copies), 1, CopiesLimit);
+        return commandLine.usageError(
+            QStringLiteral("--vertical には -10 から 10 までの整数を指定してください: %1")
+                .arg(commandLine.value(vertical)));
+    const std::optional<int> count = readWholeNumber(commandLine.value(copies), 1, CopiesLimit);
     if (!count)
-        return usageError(QStringLiteral("--copies には 1 から 999 までの整数を指定してください: %1")
-                              .arg(parser.value(copies)));
+        return commandLine.usageError(
+            QStringLiteral("--copies には 1 から 999 までの整数を指定してください: %1")
+                .arg(commandLine.value(copies)));
 
     if (const QString refusal = refusalOfOutput(outputPath, files); !refusal.isEmpty())
         return writeFailure(outputPath, refusal);

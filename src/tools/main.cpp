@@ -1,4 +1,5 @@
 #include "core/ProcessGuards.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
-        out << QStringLiteral("zelkora-cards %1\n").arg(QStringLiteral(ZELK_VERSION));
+        out << zelk::CommandLine::versionLine() << '\n';
         return 0;
     }
     // The subcommand parses the rest, with "zelkora-cards <command>" as its program name.

@@ -7,28 +7,10 @@ set -uo pipefail
 
 build=$1
 source=$2
-tool="$build/src/tools/zelkora-cards"
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" "$build"
 samples="$source/samples"
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  echo "FAIL: $*" >&2
-  failed=$((failed + 1))
-}
-
-# Runs the tool, keeping its exit status in $status and its standard output in $output.
-run() {
-  output=$("$tool" "$@" 2>"$work/stderr")
-  status=$?
-}
-
-expect_status() { # expected, what
-  if [ "$status" -eq "$1" ]; then pass; else fail "$2: exit $status, expected $1"; fi
-}
 expect_output() { # text, what
   if grep -qF -- "$1" <<<"$output"; then pass; else fail "$2: output lacks '$1'"$'\n'"$output"; fi
 }
@@ -298,5 +280,4 @@ expect_status 2 "dump without --json"
 run dump --help
 expect_status 0 "dump --help"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

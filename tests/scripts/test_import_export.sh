@@ -6,30 +6,12 @@
 set -uo pipefail
 
 build=$1
-tool="$build/src/tools/zelkora-cards"
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" "$build"
 chmod 755 "$work" # the unprivileged run below reads the lists
 # The system's Python when there is one: a version manager's wrapper costs most of a second a call.
 python3() { if [ -x /usr/bin/python3 ]; then /usr/bin/python3 "$@"; else command python3 "$@"; fi; }
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  echo "FAIL: $*" >&2
-  failed=$((failed + 1))
-}
-
-# Runs the tool, keeping its exit status in $status, standard output in $output, errors in $errors.
-run() {
-  output=$("$tool" "$@" 2>"$work/stderr")
-  status=$?
-  errors=$(cat "$work/stderr")
-}
-expect_status() { # expected, what
-  if [ "$status" -eq "$1" ]; then pass; else fail "$2: exit $status, expected $1"$'\n'"$errors"; fi
-}
 expect_errors() { # text, what
   if grep -qF -- "$1" <<<"$errors"; then pass; else fail "$2: messages lack '$1'"$'\n'"$errors"; fi
 }
@@ -313,5 +295,4 @@ expect_status 2 "read-only folder"
 expect_errors "ten-01.dat」を書き込めません" "read-only folder"
 expect_files "$work/readonly" "" "read-only folder: nothing written"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -7,15 +7,8 @@ set -euo pipefail
 
 build=$1
 source=$2
-tool="$build/src/tools/zelkora-cards"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" "$build"
 
 # A data file of one page in code page 932: question k reads 問k, answer k 答k; question 2 is
 # 25 full-width characters, which wrap after 18; question 3 is six lines, 第1行 to 第6行.
@@ -258,8 +251,8 @@ for sample in "$source"/samples/*.dat "$source"/samples/*.txt; do
   fi
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed" >&2
+if [ "$failed" -gt 0 ]; then
+  echo "$failed check(s) failed" >&2
   exit 1
 fi
 echo "sheet PDF checks passed"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zelk {
+
+// One subcommand's command line. Every subcommand answers -h/--help with its own help text,
+// -v/--version with the version line, and a wrong command line with one line on the standard
+// error and exit status 2, all in the same form; the subcommand adds its own options and reads
+// them here.
+class CommandLine {
+public:
+    // `command` is the subcommand's name as typed, `help` its whole help text (UTF-8).
+    CommandLine(QString command, const char* help);
+
+    void addOptions(const QList<QCommandLineOption>& options);
+
+    // Parses the arguments (the program name first). Returns the exit status when the command
+    // line has been answered here (help or version: 0, a wrong command line: 2), or nothing when
+    // the subcommand is to run.
+    std::optional<int> parse(const QStringList& arguments);
+
+    bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
+    QStringList positionalArguments() const { return m_parser.positionalArguments(); }
+
+    // Tells what is wrong with the command line and returns the exit status for it, 2.
+    int usageError(const QString& text) const;
+
+    // "zelkora-cards VERSION", as --version prints it.
+    static QString versionLine();
+
+private:
+    QString m_command;
+    const char* m_help;
+    QCommandLineParser m_parser;
+    QCommandLineOption m_helpOption;
+    QCommandLineOption m_versionOption;
+};
+
+} // namespace zelk
