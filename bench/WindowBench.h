@@ -30,6 +30,12 @@ public:
         QDir::setCurrent(m_folder.path());
     }
 
+    void add(const QString& fileName, const QByteArray& bytes) const {
+        QFile file(m_folder.filePath(fileName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+            std::abort();
+    }
+
 private:
     QTemporaryDir m_folder;
 };

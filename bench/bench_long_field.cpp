@@ -20,11 +20,13 @@ namespace {
 constexpr int FieldBytes = 1 << 20;
 const QString FileName = QStringLiteral("long.dat");
 
+const QString EditFileName = QStringLiteral("edit.dat");
+
 // 23 lines, CR LF after each; line 4 (question 1) is the long word.
-QByteArray longFieldFile() {
-    QByteArray word(FieldBytes, 'x');
+QByteArray longFieldFile(int fieldBytes = FieldBytes) {
+    QByteArray word(fieldBytes, 'x');
     const QByteArray alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int i = 0; i < FieldBytes; ++i)
+    for (int i = 0; i < fieldBytes; ++i)
         word[i] = alphabet[i % alphabet.size()];
     QByteArray bytes;
     for (int line = 1; line <= 23; ++line)
@@ -41,6 +43,9 @@ struct Fixture {
     std::unique_ptr<zelk::EditorWindow> editor;
 
     Fixture() {
+        // The editor takes files up to 1 MB: the longest line it can be given.
+        const int overhead = int(longFieldFile(0).size());
+        folder.add(EditFileName, longFieldFile(int(zelk::EditorWindow::MaxEditBytes) - overhead));
         main = std::make_unique<zelk::MainWindow>(mainTable);
         oneCard = std::make_unique<zelk::OneCardWindow>(oneCardTable, nullptr);
         editor = std::make_unique<zelk::EditorWindow>(nullptr);
@@ -80,15 +85,16 @@ void BM_OneCardWindowLongField(benchmark::State& state) {
 }
 BENCHMARK(BM_OneCardWindowLongField)->Unit(benchmark::kMillisecond);
 
-// The editor shows the file as raw text, the long word as one line of the edit box.
+// The editor shows the file as raw text, the long word as one line of the edit box; the file is
+// as large as the editor takes.
 void BM_EditorLongLine(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.editor->loadFile(FileName);
+        f.editor->loadFile(EditFileName);
         f.editor->repaint();
     }
     const auto* box = f.editor->findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-    if (!box || box->document()->characterCount() < FieldBytes)
+    if (!box || box->document()->characterCount() < zelk::EditorWindow::MaxEditBytes - 200)
         state.SkipWithError("the edit box does not hold the whole file");
 }
 BENCHMARK(BM_EditorLongLine)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@ const char* const Usage = "使い方: zelkora-cards <コマンド> [オプショ
                           "  check FILE...          データファイルがどのように読まれるかを調べます\n"
                           "  dump --json FILE       読み込んだページ表を JSON で出力します\n"
                           "  sheet FILE... -o OUT.pdf 印刷シートを PDF に書き出します\n"
+                          "  import LIST -o FOLDER  単語の一覧（CSV・TSV）からデータファイルを作ります\n"
+                          "  export FILE... -o OUT  データファイルの問題と答えを TSV・CSV に書き出します\n"
                           "\n"
                           "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
 
