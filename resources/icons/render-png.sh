@@ -14,5 +14,11 @@ done
 mkdir -p "$here/hicolor/scalable/apps"
 cp "$here/zelkora.svg" "$here/hicolor/scalable/apps/zelkora.svg"
 
+# The splash's logo at its size on the screen (49 px) and twice that for high-density screens:
+# drawn from a PNG, the splash appears without loading the SVG engine first.
+for n in 49 98; do
+  rsvg-convert -w "$n" -h "$n" "$here/logo.svg" -o "$here/logo-$n.png"
+done
+
 mkdir -p "$top/docs/images"
 rsvg-convert -w 128 -h 128 "$here/logo.svg" -o "$top/docs/images/logo.png"

@@ -7,7 +7,6 @@
 #include "windows/WindowPlacement.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 
@@ -80,7 +79,12 @@ OpeningWindow::OpeningWindow(QWidget* parent)
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(twipsRect(240, 1200, 735, 735));
     logo->setScaledContents(true);
-    logo->setPixmap(QIcon(QStringLiteral(":/icons/logo.svg")).pixmap(logo->size(), devicePixelRatio()));
+    // Pictures drawn ahead at the logo's size: the splash is the first thing on the screen, and the
+    // SVG engine would cost it more time than all its other parts.
+    const bool dense = devicePixelRatio() > 1;
+    QPixmap picture(dense ? QStringLiteral(":/icons/logo-98.png") : QStringLiteral(":/icons/logo-49.png"));
+    picture.setDevicePixelRatio(dense ? 2 : 1);
+    logo->setPixmap(picture);
 
     // The version label takes the size of its text; its left edge stands at the given place.
     QLabel* version =
