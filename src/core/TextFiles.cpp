@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,8 +71,16 @@ FileBytes readFileBytes(const QString& path) {
         result.error = opened.message();
         return result;
     }
-    // A file that grows while it is read still stops at the limit.
-    result.bytes = file.read(MaxTextFileBytes + 1);
+    // The size the file has now, which the opener checked, then whatever it grew by since; a file
+    // that keeps growing still stops just past the limit. Asking for the limit at once would
+    // reserve 64 MB for every read of a file of a few kilobytes.
+    result.bytes = file.read(std::min(file.size(), MaxTextFileBytes));
+    while (file.error() == QFileDevice::NoError && result.bytes.size() <= MaxTextFileBytes) {
+        const QByteArray more = file.read(64 * 1024);
+        if (more.isEmpty())
+            break;
+        result.bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         result.error = reason(file);
     else if (result.bytes.size() > MaxTextFileBytes)
