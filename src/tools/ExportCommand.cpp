@@ -117,7 +117,7 @@ int runExport(const QStringList& arguments) {
 
     OutputSet set;
     set.add(outPath, list.toUtf8());
-    if (const QStringList refusals = set.refusals(commandLine.isSet(force)); !refusals.isEmpty()) {
+    if (const QStringList refusals = set.refusals(commandLine.isSet(force), files); !refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';
         err << QStringLiteral("何も書き出していません。\n");

@@ -1,6 +1,7 @@
 #include "tools/HtmlText.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace zelk {
 
@@ -58,11 +59,16 @@ QString HtmlText::toPlainText(QStringView html) {
         if (!text.isEmpty() && !text.endsWith(u' '))
             text += u' ';
     };
+    // Where the next '>' stands; once there is none, no later '<' looks for one again, so a text
+    // full of '<' costs one pass, not one pass for each.
+    qsizetype nextClose = 0;
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
         if (c == u'<') {
-            const qsizetype close = html.indexOf(u'>', i + 1);
+            if (nextClose >= 0 && nextClose <= i)
+                nextClose = html.indexOf(u'>', i + 1);
+            const qsizetype close = nextClose;
             qsizetype nameStart = i + 1;
             if (nameStart < html.size() && html[nameStart] == u'/')
                 ++nameStart;
@@ -88,8 +94,11 @@ QString HtmlText::toPlainText(QStringView html) {
             continue;
         }
         if (c == u'&') {
-            const qsizetype semicolon = html.indexOf(u';', i + 1);
-            if (semicolon > i + 1 && semicolon - i <= 10) {
+            // An entity name is short: look for its ';' in the next ten characters only.
+            const qsizetype reach = std::min<qsizetype>(10, html.size() - i - 1);
+            const qsizetype found = html.sliced(i + 1, reach).indexOf(u';');
+            const qsizetype semicolon = found < 0 ? -1 : i + 1 + found;
+            if (semicolon > i + 1) {
                 const QString decoded = entityText(html.sliced(i + 1, semicolon - i - 1));
                 if (!decoded.isNull()) {
                     text += decoded;

@@ -294,7 +294,7 @@ int runImport(const QStringList& arguments) {
         written.emplace_back(page.codec, int(end - first));
     }
 
-    const QStringList refusals = files.refusals(commandLine.isSet(force));
+    const QStringList refusals = files.refusals(commandLine.isSet(force), {listPath});
     if (!refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';

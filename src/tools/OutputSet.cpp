@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace zelk {
 
@@ -19,12 +20,26 @@ QString quotedNames(const QStringList& paths) {
 
 } // namespace
 
-QStringList OutputSet::refusals(bool replaceExisting) const {
+QString sameFileAsInput(const QString& output, const QStringList& inputs) {
+    const std::filesystem::path outputPath(QFile::encodeName(output).toStdString());
+    for (const QString& input : inputs) {
+        std::error_code error;
+        if (std::filesystem::equivalent(outputPath,
+                                        std::filesystem::path(QFile::encodeName(input).toStdString()), error))
+            return QStringLiteral("データファイル「%1」と同じファイルです。別の名前を指定してください")
+                .arg(input);
+    }
+    return QString();
+}
+
+QStringList OutputSet::refusals(bool replaceExisting, const QStringList& inputs) const {
     QStringList refusals;
     for (const OutputFile& file : m_files) {
         const QFileInfo info(file.path);
         if (Result target = refuseUnusualTarget(file.path); !target)
             refusals.append(target.message() + QStringLiteral("。"));
+        else if (const QString same = sameFileAsInput(file.path, inputs); !same.isEmpty())
+            refusals.append(same + QStringLiteral("。"));
         else if ((info.exists() || info.isSymLink()) && !replaceExisting)
             refusals.append(
                 QStringLiteral("「%1」はすでにあります。上書きするときは --force を付けてください。")

@@ -19,14 +19,19 @@ struct OutputFile {
 // safe writer, so no file is ever left half written. When a later write fails, the files this set
 // created are removed again and the folder is as it was, but for files that --force replaced:
 // their old contents are gone, and the failure names them.
+// The refusal of an output that is one of the inputs, under any name or through a link; empty
+// when it is none of them.
+QString sameFileAsInput(const QString& output, const QStringList& inputs);
+
 class OutputSet {
 public:
     void add(QString path, QByteArray bytes) { m_files.push_back({std::move(path), std::move(bytes)}); }
     const std::vector<OutputFile>& files() const { return m_files; }
 
-    // One sentence for each file that may not be written: an existing file (unless
-    // `replaceExisting`), a folder or anything else that is not a regular file.
-    QStringList refusals(bool replaceExisting) const;
+    // One sentence for each file that may not be written: one of the command's `inputs` (under any
+    // name or link, whatever `replaceExisting` says), an existing file (unless `replaceExisting`),
+    // a folder or anything else that is not a regular file.
+    QStringList refusals(bool replaceExisting, const QStringList& inputs = {}) const;
     // Writes the files in order, stopping at the first failure.
     Result write() const;
 

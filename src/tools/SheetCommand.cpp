@@ -9,6 +9,7 @@
 #include "print/PrinterSurface.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
+#include "tools/OutputSet.h"
 #include "tools/SheetSequence.h"
 
 #include <QBuffer>
@@ -61,16 +62,7 @@ int writeFailure(const QString& outputPath, const QString& reason) {
 QString refusalOfOutput(const QString& outputPath, const QStringList& files) {
     if (const zelk::Result target = zelk::refuseUnusualTarget(outputPath); !target)
         return target.message();
-    const std::filesystem::path output(QFile::encodeName(outputPath).toStdString());
-    for (const QString& file : files) {
-        std::error_code error;
-        // The same file under another name or through a link counts too.
-        if (std::filesystem::equivalent(output, std::filesystem::path(QFile::encodeName(file).toStdString()),
-                                        error))
-            return QStringLiteral("データファイル「%1」と同じファイルです。別の名前を指定してください")
-                .arg(file);
-    }
-    return QString();
+    return zelk::sameFileAsInput(outputPath, files);
 }
 
 // A whole number from first to last, or nothing.

@@ -17,6 +17,7 @@
 #include "windows/WindowPlacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +268,12 @@ void EditorWindow::remove() {
 void EditorWindow::shuffle() {
     const QString folder = m_lists.dataFolder();
     const QString name = m_lists.files->selectedName();
+    // The shuffle shows the file's lines in the edit box as it picks them: a file too large to
+    // edit stays out of the box this way too.
+    if (!name.isEmpty() && QFileInfo(dataPath(folder, name)).size() > MaxEditBytes) {
+        showFailure(this, tooLargeToEditText(name));
+        return;
+    }
     const ShuffleOutcome outcome = shuffleToWorkingCopy(folder, name, shuffleRandom(), *this);
     if (!outcome.ok) {
         showFailure(this, StudyCards::shuffleFailureText());

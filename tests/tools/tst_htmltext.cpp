@@ -33,6 +33,12 @@ void HtmlTextTest::plainText_data() {
     QTest::newRow("a lone < is text") << u"1 < 2 and 3 <4"_s << u"1 < 2 and 3 <4"_s;
     QTest::newRow("unclosed tag is text") << u"a <b"_s << u"a <b"_s;
     QTest::newRow("image and comment vanish") << u"<img src=\"cat.jpg\">猫<!-- note -->"_s << u"猫"_s;
+    QTest::newRow("semicolon too far for an entity")
+        << u"&amp &abcdefghijk; x&lt"_s << u"&amp &abcdefghijk; x&lt"_s;
+    QTest::newRow("a tag runs to the next >") << u"<a <b <i>c</i>"_s << u"c"_s;
+    // Long runs that once made every '&' or '<' search the rest of the text (minutes for a few MB).
+    QTest::newRow("many ampersands") << QString(200000, u'&') << QString(200000, u'&');
+    QTest::newRow("many unclosed tags") << u"<a"_s.repeated(100000) << u"<a"_s.repeated(100000);
     QTest::newRow("tag with > in no attribute") << u"<span style=\"color:red\">赤</span>"_s << u"赤"_s;
 }
 

@@ -32,6 +32,7 @@ class OutputSetTest : public QObject {
 private slots:
     void refusals_data();
     void refusals();
+    void inputsAreNeverReplaced();
     void writesEveryFile();
     void failedWriteTakesBackCreatedFiles();
 };
@@ -62,6 +63,26 @@ void OutputSetTest::refusals() {
         QVERIFY2(refusals.at(i).contains(dir.filePath(refused.at(i))), qPrintable(refusals.at(i)));
     QVERIFY(!QFile::exists(dir.filePath(u"new.dat"_s)));
     QCOMPARE(readFile(dir.filePath(u"old.dat"_s)), QByteArray("old\r\n"));
+}
+
+void OutputSetTest::inputsAreNeverReplaced() {
+    // Even with --force an output may not be one of the command's inputs, under another name or
+    // through a link: `export a.dat -o a.dat --force` would replace the cards with a list.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString input = dir.filePath(u"cards.dat"_s);
+    writeFile(input, "cards\r\n");
+    QVERIFY(QFile::link(input, dir.filePath(u"link.dat"_s)));
+    OutputSet set;
+    set.add(dir.path() + u"/./cards.dat"_s, "list\n");
+    set.add(dir.filePath(u"link.dat"_s), "list\n");
+    set.add(dir.filePath(u"other.dat"_s), "list\n");
+
+    const QStringList refusals = set.refusals(true, {input});
+    QCOMPARE(refusals.size(), 2);
+    for (const QString& refusal : refusals)
+        QVERIFY2(refusal.contains(u"「%1」と同じファイルです"_s.arg(input)), qPrintable(refusal));
+    QCOMPARE(readFile(input), QByteArray("cards\r\n"));
 }
 
 void OutputSetTest::writesEveryFile() {

@@ -479,6 +479,17 @@ void EditorTest::refusedFilesKeepText() {
     QCOMPARE(t.nameBox()->text(), QStringLiteral("a.dat"));
     QCOMPARE(t.editText(), QStringLiteral("一つ目\n"));
     QVERIFY(t.editor->isVisible());
+
+    if (kind == QStringLiteral("large")) {
+        // The shuffle of the selected file would show its lines in the box: refused the same way.
+        const QByteArray workingCopy = folder.readBytes(QStringLiteral("kpri.da1"));
+        t.click("Command1");
+        QCOMPARE(m_messages->shown.size(), 2);
+        QCOMPARE(m_messages->shown.at(1).text, EditorWindow::tooLargeToEditText(QStringLiteral("b.dat")));
+        QCOMPARE(t.nameBox()->text(), QStringLiteral("a.dat"));
+        QCOMPARE(t.editText(), QStringLiteral("一つ目\n"));
+        QCOMPARE(folder.readBytes(QStringLiteral("kpri.da1")), workingCopy);
+    }
 }
 
 void EditorTest::unchangedSaveKeepsFileForm_data() {
