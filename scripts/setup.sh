@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation qt6-translations-l10n
   libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils
+  xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils python3
   dpkg-dev file lintian desktop-file-utils
 )
 
