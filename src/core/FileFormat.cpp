@@ -5,19 +5,11 @@
 namespace zelk {
 
 FileFormat FileFormat::of(QByteArrayView bytes) {
-    qsizetype pairs = 0, lineFeeds = 0, carriageReturns = 0;
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    for (qsizetype pos = findLineEnd(data, 0, size); pos < size; pos = findLineEnd(data, pos, size)) {
-        const qsizetype length = lineEndLength(data, pos, size);
-        if (length == 2)
-            ++pairs;
-        else if (data[pos] == '\n')
-            ++lineFeeds;
-        else
-            ++carriageReturns;
-        pos += length;
-    }
+    const LineEndCounts counts = LineEndCounts::of(bytes);
+    // A LF CR pair counts with CR LF, the pair the program writes.
+    const qsizetype pairs = counts.crLf + counts.lfCr;
+    const qsizetype lineFeeds = counts.lf;
+    const qsizetype carriageReturns = counts.cr;
     LineEnd lineEnd = LineEnd::CrLf;
     if (lineFeeds > pairs && lineFeeds >= carriageReturns)
         lineEnd = LineEnd::Lf;

@@ -53,6 +53,33 @@ struct Field {
     bool droppedAfterQuote = false; // text between the closing quote and the next delimiter
 };
 
+// How many lines of a text end in each way, by the rule above.
+struct LineEndCounts {
+    qsizetype crLf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    qsizetype lfCr = 0;
+
+    // Counts the line end of `length` bytes that starts at `end`.
+    void add(const char* end, qsizetype length) {
+        if (length == 2)
+            ++(end[0] == '\r' ? crLf : lfCr);
+        else
+            ++(end[0] == '\r' ? cr : lf);
+    }
+    static LineEndCounts of(QByteArrayView bytes) {
+        LineEndCounts counts;
+        const char* const data = bytes.data();
+        const qsizetype size = bytes.size();
+        for (qsizetype pos = findLineEnd(data, 0, size); pos < size; pos = findLineEnd(data, pos, size)) {
+            const qsizetype length = lineEndLength(data, pos, size);
+            counts.add(data + pos, length);
+            pos += length;
+        }
+        return counts;
+    }
+};
+
 // A read position in the bytes of a data file, with the two ways the program reads it.
 // Both readings work on bytes: no byte of a multi-byte character, in code page 932 or in UTF-8,
 // is a comma, a double quote, a space, CR or LF, so the rules hold for Japanese text unchanged.

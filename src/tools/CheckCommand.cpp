@@ -61,30 +61,16 @@ QString placeOf(int page, int field) {
     return QStringLiteral("%1ページ目の%2").arg(page).arg(fieldName(field));
 }
 
-// How many lines end in each way.
-struct LineEnds {
-    int crLf = 0;
-    int lf = 0;
-    int cr = 0;
-    int lfCr = 0;
-
-    void count(const char* end, qsizetype length) {
-        if (length == 2)
-            ++(end[0] == '\r' ? crLf : lfCr);
-        else
-            ++(end[0] == '\r' ? cr : lf);
-    }
-    // Each kind that occurs, with its count: ("CR LF", 20), ("LF", 3).
-    std::vector<std::pair<QString, int>> kinds() const {
-        std::vector<std::pair<QString, int>> found;
-        for (const auto& [name, n] :
-             {std::pair(QStringLiteral("CR LF"), crLf), std::pair(QStringLiteral("LF"), lf),
-              std::pair(QStringLiteral("CR"), cr), std::pair(QStringLiteral("LF CR"), lfCr)})
-            if (n > 0)
-                found.emplace_back(name, n);
-        return found;
-    }
-};
+// Each kind of line end that occurs, with its count: ("CR LF", 20), ("LF", 3).
+std::vector<std::pair<QString, qsizetype>> kindsOf(const LineEndCounts& counts) {
+    std::vector<std::pair<QString, qsizetype>> found;
+    for (const auto& [name, n] :
+         {std::pair(QStringLiteral("CR LF"), counts.crLf), std::pair(QStringLiteral("LF"), counts.lf),
+          std::pair(QStringLiteral("CR"), counts.cr), std::pair(QStringLiteral("LF CR"), counts.lfCr)})
+        if (n > 0)
+            found.emplace_back(name, n);
+    return found;
+}
 
 // Where each line begins, with the line ends of the readings, so that line numbers match what the
 // editor shows.
@@ -96,7 +82,7 @@ public:
         const qsizetype size = data.size();
         for (qsizetype i = findLineEnd(bytes, 0, size); i < size; i = findLineEnd(bytes, i, size)) {
             const qsizetype length = lineEndLength(bytes, i, size);
-            m_ends.count(bytes + i, length);
+            m_ends.add(bytes + i, length);
             i += length;
             m_starts.push_back(i);
         }
@@ -112,11 +98,11 @@ public:
         return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
     }
     qsizetype start(int line) const { return m_starts.at(std::size_t(line - 1)); }
-    const LineEnds& ends() const { return m_ends; }
+    const LineEndCounts& ends() const { return m_ends; }
 
 private:
     std::vector<qsizetype> m_starts;
-    LineEnds m_ends;
+    LineEndCounts m_ends;
 };
 
 struct ReadField {
@@ -183,7 +169,7 @@ void checkEncoding(const QByteArray& data, const LineIndex& lines, Report& repor
 }
 
 void checkLineEnds(const LineIndex& lines, Report& report) {
-    const auto kinds = lines.ends().kinds();
+    const auto kinds = kindsOf(lines.ends());
     if (kinds.empty()) {
         report.lineEndStyle = QStringLiteral("なし");
         return;
