@@ -4,6 +4,7 @@
 
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
+#include "core/FileWriting.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
@@ -107,10 +108,9 @@ BENCHMARK(BM_PageReadingHundredPages)->Unit(benchmark::kMicrosecond);
 void BM_LinesAndWorkingCopy(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray data = dataOfSize(state.range(0) * 1024 * 1024);
-    const QString workingCopy = dataPath(dir.path(), workingCopyName());
     for (auto _ : state) {
         const QByteArray buffer = linesWithCrLf(data);
-        if (!writeTextAndCrLf(workingCopy, buffer))
+        if (!writeOwnFile(dir.path(), workingCopyName(), {buffer, crLf()}, 0644))
             state.SkipWithError("cannot write the working copy");
     }
     state.SetBytesProcessed(state.iterations() * data.size());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/FileFormat.h"
-#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,15 +28,5 @@ struct SavedText {
 // in the format's encoding, then one more line end. A character the encoding cannot hold is never
 // replaced by another: the first one is reported with its line and nothing is returned to write.
 SavedText savedBytes(QStringView editText, const FileFormat& format);
-
-// The program's one way to replace a file the user names with `bytes` as a whole. The bytes go to
-// a temporary file beside it that then takes its name, so a failed or interrupted write leaves the
-// old file as it was. In a folder where no new file can be made, an existing file is overwritten in
-// place: the room for the new bytes is taken first, and a write that fails all the same puts the
-// old bytes back. A folder, a device or a pipe at `path` is refused.
-Result saveDataFile(const QString& path, const QByteArray& bytes);
-
-// Deletes the file at `path`; a folder or a missing file is a failure.
-Result deleteDataFile(const QString& path);
 
 } // namespace zelk

@@ -1,6 +1,7 @@
 #include "core/DataLoader.h"
 
 #include "core/DataFolder.h"
+#include "core/FileWriting.h"
 #include "core/PageReading.h"
 #include "core/TextFiles.h"
 
@@ -38,7 +39,9 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     window.showBuffer(buffer);
 
     const QString workingCopy = dataPath(folder, workingCopyName());
-    const Result written = writeTextAndCrLf(workingCopy, buffer);
+    // The copy is never more open than the file it copies: a private file stays private in a
+    // folder that others can read.
+    const Result written = writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, file.permissions);
     if (!written) {
         outcome.failedStep = LoadStep::WriteWorkingCopy;
         outcome.path = workingCopy;

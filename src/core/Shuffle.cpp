@@ -1,13 +1,13 @@
 #include "core/Shuffle.h"
 
 #include "core/DataFolder.h"
+#include "core/FileWriting.h"
 #include "core/PageReading.h"
 #include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace zelk {
@@ -24,12 +24,13 @@ struct LinesRead {
     QList<QByteArray> lines;
     QString error;
     bool byteOrderMark = false; // the file starts with one, which the lines leave out
+    unsigned permissions = 0600;
 };
 
 LinesRead readFirstLines(const QString& path, int count) {
     LinesRead result;
     QFile file;
-    if (Result opened = openTextFile(file, path); !opened) {
+    if (Result opened = openTextFile(file, path, &result.permissions); !opened) {
         result.error = opened.message();
         return result;
     }
@@ -85,13 +86,14 @@ int drawLineNumber(RandomSource& random, const int* drawnBefore, int count) {
 ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
                                     ShuffleBoxes& boxes) {
     ShuffleOutcome outcome;
-    const QString scratch = dataPath(folder, scratchFileName());
-    const QString workingCopy = dataPath(folder, workingCopyName());
+    const OpenFolder dataFolder(folder);
     const QString dataFile = dataPath(folder, selectedName);
 
-    if (fileExists(scratch) && !QFile::remove(scratch))
+    // Any entry of that name goes, a link that points nowhere too; a folder of that name stays,
+    // and making the scratch file then fails.
+    if (!clearOwnName(dataFolder, scratchFileName()))
         return failed(outcome, QStringLiteral("step 1: cannot delete kpri.da0"));
-    if (!QFile::remove(workingCopy))
+    if (!removeOwnFile(dataFolder, workingCopyName()))
         return failed(outcome, QStringLiteral("step 2: cannot delete kpri.da1"));
 
     // The lines read by a pick, with the file-name box written first as every opening does.
@@ -107,6 +109,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
     };
 
     QByteArray buffer;
+    unsigned dataPermissions = 0600;
     {
         boxes.showFileName(selectedName);
         LinesRead header = readFirstLines(dataFile, HeaderLines);
@@ -114,6 +117,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return failed(outcome, QStringLiteral("step 3: ") + header.error);
         if (header.lines.size() < HeaderLines)
             return failed(outcome, QStringLiteral("step 3: the data file ends in its header"));
+        dataPermissions = header.permissions;
         // A byte-order mark stays at the head of the result, which thus keeps the file's encoding.
         if (header.byteOrderMark)
             buffer += utf8ByteOrderMark().toByteArray();
@@ -122,12 +126,19 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
         boxes.showBuffer(buffer);
     }
 
+    // The scratch file is made with the first pick and written only through its one descriptor
+    // from then on: whatever somebody puts under its name meanwhile is never written.
+    ScratchFile scratch;
     auto pick = [&](int lineNumber) -> QString {
         QByteArray line;
         if (QString error = readLine(lineNumber, line); !error.isEmpty())
             return error;
         boxes.showBuffer(line);
-        const Result appended = appendFileBytes(scratch, line + crLf());
+        if (!scratch.isOpen()) {
+            if (const Result made = scratch.create(dataFolder, scratchFileName(), dataPermissions); !made)
+                return QStringLiteral("cannot create kpri.da0: ") + made.message();
+        }
+        const Result appended = scratch.append(line + crLf());
         return appended ? QString() : QStringLiteral("cannot append to kpri.da0: ") + appended.message();
     };
 
@@ -142,16 +153,17 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return failed(outcome, QStringLiteral("step 5: ") + error);
     }
 
-    const FileBytes picked = readFileBytes(scratch);
+    const FileBytes picked = scratch.readAll();
     if (!picked.ok())
         return failed(outcome, QStringLiteral("step 6: ") + picked.error);
     buffer += linesWithCrLf(picked.bytes);
     boxes.showBuffer(buffer);
 
-    if (const Result written = writeTextAndCrLf(scratch, buffer); !written)
+    if (const Result written = scratch.replace({buffer, crLf()}); !written)
         return failed(outcome, QStringLiteral("step 7: ") + written.message());
-    if (!QFile::rename(scratch, workingCopy))
-        return failed(outcome, QStringLiteral("step 8: cannot rename kpri.da0 to kpri.da1"));
+    if (const Result renamed = scratch.renameTo(workingCopyName()); !renamed)
+        return failed(outcome,
+                      QStringLiteral("step 8: cannot rename kpri.da0 to kpri.da1: ") + renamed.message());
     outcome.result = buffer;
     return outcome;
 }
@@ -170,8 +182,8 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
     table.setCurrentPage(1);
     window.showPage();
     window.showPageIndicator();
-    // A failed rewrite leaves kpri.da1 as the rename made it, with the same text.
-    (void)writeTextAndCrLf(workingCopy, buffer);
+    // A failed rewrite leaves kpri.da1 as the rename made it, with the same text, and no more open.
+    (void)writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, result.permissions);
     return outcome;
 }
 

@@ -4,12 +4,10 @@
 #include "core/TextCursor.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,17 +23,7 @@ QString systemReason() {
 }
 } // namespace
 
-Result refuseUnusualTarget(const QString& path) {
-    // Writing into a device or a pipe that carries a data file's name would block or go nowhere.
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Result::failure(QStringLiteral("「%1」はフォルダです").arg(path));
-    if (info.exists() && !info.isFile())
-        return Result::failure(QStringLiteral("「%1」は通常のファイルではありません").arg(path));
-    return Result::success();
-}
-
-Result openTextFile(QFile& file, const QString& path) {
+Result openTextFile(QFile& file, const QString& path, unsigned* permissions) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -54,6 +42,8 @@ Result openTextFile(QFile& file, const QString& path) {
         ::close(fd);
         return Result::failure(refusal);
     }
+    if (permissions)
+        *permissions = status.st_mode & 07777;
     // Reads of a regular file do not care about O_NONBLOCK; clear it all the same.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.setFileName(path);
@@ -67,7 +57,7 @@ Result openTextFile(QFile& file, const QString& path) {
 FileBytes readFileBytes(const QString& path) {
     FileBytes result;
     QFile file;
-    if (Result opened = openTextFile(file, path); !opened) {
+    if (Result opened = openTextFile(file, path, &result.permissions); !opened) {
         result.error = opened.message();
         return result;
     }
@@ -89,73 +79,6 @@ FileBytes readFileBytes(const QString& path) {
     if (!result.error.isEmpty())
         result.bytes.clear();
     return result;
-}
-
-namespace {
-
-Result writeAll(QFile& file, std::initializer_list<QByteArrayView> pieces) {
-    for (QByteArrayView piece : pieces)
-        if (file.write(piece.data(), piece.size()) != piece.size())
-            return Result::failure(reason(file));
-    if (!file.flush())
-        return Result::failure(reason(file));
-    return Result::success();
-}
-
-Result closed(QFile& file) {
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return Result::failure(reason(file));
-    return Result::success();
-}
-
-// Creates the file or replaces its content with the pieces, one after the other.
-Result overwrite(const QString& path, std::initializer_list<QByteArrayView> pieces) {
-    qsizetype size = 0;
-    for (QByteArrayView piece : pieces)
-        size += piece.size();
-    // Overwrite in place and then cut the file to the new length. Truncating to zero first would
-    // make ext4 start writing the old blocks to disk at close (its auto_da_alloc rule), and the
-    // next rewrite or deletion of the same working file would wait for that disk write: loads and
-    // shuffles that follow each other would take milliseconds instead of microseconds.
-    if (Result target = refuseUnusualTarget(path); !target)
-        return target;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        // A file that can be written but not read still gets replaced the plain way.
-        QFile plain(path);
-        if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return Result::failure(reason(plain));
-        if (Result written = writeAll(plain, pieces); !written)
-            return written;
-        return closed(plain);
-    }
-    if (Result written = writeAll(file, pieces); !written)
-        return written;
-    if (file.size() != size && !file.resize(size))
-        return Result::failure(reason(file));
-    return closed(file);
-}
-
-} // namespace
-
-Result writeFileBytes(const QString& path, const QByteArray& bytes) {
-    return overwrite(path, {bytes});
-}
-
-Result writeTextAndCrLf(const QString& path, const QByteArray& text) {
-    return overwrite(path, {text, QByteArrayView("\r\n", 2)});
-}
-
-Result appendFileBytes(const QString& path, const QByteArray& bytes) {
-    if (Result target = refuseUnusualTarget(path); !target)
-        return target;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return Result::failure(reason(file));
-    if (Result written = writeAll(file, {bytes}); !written)
-        return written;
-    return closed(file);
 }
 
 QByteArray linesWithCrLf(const QByteArray& data) {

@@ -123,7 +123,7 @@ int runExport(const QStringList& arguments) {
         err << QStringLiteral("何も書き出していません。\n");
         return 2;
     }
-    if (Result result = set.write(); !result) {
+    if (Result result = set.write(commandLine.isSet(force)); !result) {
         err << result.message() << '\n';
         return 2;
     }

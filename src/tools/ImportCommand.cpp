@@ -305,7 +305,7 @@ int runImport(const QStringList& arguments) {
         err << QStringLiteral("フォルダ「%1」を作れません。何も書き込んでいません。\n").arg(folder);
         return 2;
     }
-    if (Result result = files.write(); !result) {
+    if (Result result = files.write(commandLine.isSet(force)); !result) {
         err << result.message() << '\n';
         return 2;
     }

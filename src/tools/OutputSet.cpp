@@ -1,7 +1,6 @@
 #include "tools/OutputSet.h"
 
-#include "core/DataFileSave.h"
-#include "core/TextFiles.h"
+#include "core/FileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,12 +34,11 @@ QString sameFileAsInput(const QString& output, const QStringList& inputs) {
 QStringList OutputSet::refusals(bool replaceExisting, const QStringList& inputs) const {
     QStringList refusals;
     for (const OutputFile& file : m_files) {
-        const QFileInfo info(file.path);
-        if (Result target = refuseUnusualTarget(file.path); !target)
-            refusals.append(target.message() + QStringLiteral("。"));
-        else if (const QString same = sameFileAsInput(file.path, inputs); !same.isEmpty())
+        if (const QString same = sameFileAsInput(file.path, inputs); !same.isEmpty())
             refusals.append(same + QStringLiteral("。"));
-        else if ((info.exists() || info.isSymLink()) && !replaceExisting)
+        else if (Result target = outputTargetRefusal(file.path); !target)
+            refusals.append(target.message() + QStringLiteral("。"));
+        else if (QFileInfo::exists(file.path) && !replaceExisting)
             refusals.append(
                 QStringLiteral("「%1」はすでにあります。上書きするときは --force を付けてください。")
                     .arg(file.path));
@@ -48,17 +46,18 @@ QStringList OutputSet::refusals(bool replaceExisting, const QStringList& inputs)
     return refusals;
 }
 
-Result OutputSet::write() const {
+Result OutputSet::write(bool replaceExisting) const {
     QStringList created;
     QStringList replaced;
+    const SaveRules rules{.replaceExisting = replaceExisting, .writeThroughOwnLink = false};
     for (const OutputFile& file : m_files) {
         const bool existed = QFileInfo::exists(file.path);
-        if (Result saved = saveDataFile(file.path, file.bytes); !saved) {
+        if (Result saved = saveFile(file.path, file.bytes, rules); !saved) {
             QString message = QStringLiteral("「%1」を書き込めません (%2)。").arg(file.path, saved.message());
             QStringList removed;
             QStringList kept;
             for (const QString& path : std::as_const(created))
-                (QFile::remove(path) ? removed : kept).append(path);
+                (deleteFile(path) ? removed : kept).append(path);
             if (!removed.isEmpty())
                 message += QStringLiteral("先に書き込んだ%1は削除しました。").arg(quotedNames(removed));
             if (!kept.isEmpty())

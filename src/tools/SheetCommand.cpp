@@ -1,4 +1,4 @@
-#include "core/DataFileSave.h"
+#include "core/FileWriting.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
 #include "core/TextCursor.h"
@@ -58,9 +58,10 @@ int writeFailure(const QString& outputPath, const QString& reason) {
 }
 
 // Why the PDF may not go to `outputPath`, or nothing: a device, a pipe or a folder there would
-// swallow the sheet or block, and a data file there would be lost.
+// swallow the sheet or block, a link would carry it somewhere else, and a data file there would be
+// lost.
 QString refusalOfOutput(const QString& outputPath, const QStringList& files) {
-    if (const zelk::Result target = zelk::refuseUnusualTarget(outputPath); !target)
+    if (const zelk::Result target = zelk::outputTargetRefusal(outputPath); !target)
         return target.message();
     return zelk::sameFileAsInput(outputPath, files);
 }
@@ -147,7 +148,7 @@ int runSheet(const QStringList& arguments) {
     if (!sheets.finish())
         return writeFailure(outputPath, QStringLiteral("PDF を作れませんでした"));
     pdf.close();
-    if (const zelk::Result saved = zelk::saveDataFile(outputPath, pdf.data()); !saved)
+    if (const zelk::Result saved = zelk::saveFile(outputPath, pdf.data(), zelk::SaveRules{}); !saved)
         return writeFailure(outputPath, saved.message());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/DataFileSave.h"
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
+#include "core/FileWriting.h"
 #include "core/TextFiles.h"
 #include "windows/Buttons.h"
 #include "windows/DrawnShapes.h"
@@ -213,7 +214,7 @@ QString EditorWindow::utf8Question(const QString& character, int line) {
 void EditorWindow::loadFile(const QString& name) {
     const QString folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
-    QFile::remove(dataPath(folder, scratchFileName()));
+    (void)clearOwnName(OpenFolder(folder), scratchFileName());
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the name box and the edit box keep what
@@ -231,11 +232,10 @@ void EditorWindow::loadFile(const QString& name) {
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
-    (void)writeFileBytes(dataPath(folder, workingCopyName()), workingCopyBytes(file.bytes));
+    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes)}, file.permissions);
 }
 
 void EditorWindow::save() {
-    const QString path = dataPath(m_lists.dataFolder(), Text1->text());
     if (!confirm(this, saveQuestion()))
         return;
     // The raw text keeps every character as typed.
@@ -247,7 +247,10 @@ void EditorWindow::save() {
             return;
         saved = savedBytes(text, m_format.asUtf8());
     }
-    if (!saveDataFile(path, saved.bytes)) {
+    // The name is a name in the data folder: one with a path separator fails like any bad name.
+    // A link of the user's own is written through, as desktop editors do; nobody else's is.
+    if (!saveFileIn(m_lists.dataFolder(), Text1->text(), saved.bytes,
+                    SaveRules{.replaceExisting = true, .writeThroughOwnLink = true})) {
         showFailure(this, saveFailureText());
         return;
     }
@@ -255,10 +258,9 @@ void EditorWindow::save() {
 }
 
 void EditorWindow::remove() {
-    const QString path = dataPath(m_lists.dataFolder(), Text1->text());
     if (!confirm(this, deleteQuestion()))
         return;
-    if (!deleteDataFile(path)) {
+    if (!deleteFileIn(m_lists.dataFolder(), Text1->text())) {
         showFailure(this, deleteFailureText());
         return;
     }

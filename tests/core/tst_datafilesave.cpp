@@ -2,6 +2,7 @@
 
 #include "core/DataFileSave.h"
 #include "core/FileFormat.h"
+#include "core/FileWriting.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 
@@ -148,7 +149,7 @@ void DataFileSaveTest::directWriteKeepsOldBytes() {
     ChildLimits limits;
     limits.withoutRoot = true;
     limits.fileSizeLimit = 64 * 1024;
-    const int status = runInChild([&] { return saveDataFile(path, after) ? 0 : 10; }, limits);
+    const int status = runInChild([&] { return saveFile(path, after, SaveRules{}) ? 0 : 10; }, limits);
     QVERIFY(handToChildUser(folder.path(), 0755));
     QCOMPARE(status, saves ? 0 : 10);
     QCOMPARE(readBytes(path), saves ? after : before);
@@ -175,7 +176,7 @@ void DataFileSaveTest::cutTemporaryFileIsNotCommitted() {
     ChildLimits limits;
     limits.fileSizeLimit = 400;
     const int status =
-        runInChild([&] { return saveDataFile(path, QByteArray(newSize, 'x')) ? 0 : 10; }, limits);
+        runInChild([&] { return saveFile(path, QByteArray(newSize, 'x'), SaveRules{}) ? 0 : 10; }, limits);
     QCOMPARE(status, 10);
     QCOMPARE(readBytes(path), before);
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("data.dat")});
@@ -196,7 +197,7 @@ void DataFileSaveTest::unusualTargetsAreRefused() {
     else
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("target.dat")));
 
-    const Result result = saveDataFile(path, "text\r\n");
+    const Result result = saveFile(path, "text\r\n", SaveRules{});
     QVERIFY(!result);
     QVERIFY(!result.message().isEmpty());
     // The pipe or the folder is still there, and nothing was left beside it.

@@ -7,6 +7,7 @@
 #include "core/TextFiles.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
+#include "support/PlantedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,11 @@ private slots:
     void unopenableFile_data();
     void unopenableFile();
     void workingCopyCannotBeWritten();
+    void plantedWorkingCopy_data();
+    void plantedWorkingCopy();
+    void workingCopyKeepsPrivateFilesPrivate_data();
+    void workingCopyKeepsPrivateFilesPrivate();
+    void workingCopyThatCannotBeCleared();
     void fileSizeLimit();
     void unusableFiles_data();
     void unusableFiles();
@@ -272,6 +278,104 @@ void DataLoaderTest::workingCopyCannotBeWritten() {
              loadSteps(QStringLiteral("a.dat"), m_folder + QStringLiteral("/a.dat"), QStringLiteral("1/1")));
     QCOMPARE(box(window, 1), QStringLiteral("a題名"));
     QVERIFY(QFileInfo(m_folder + QStringLiteral("/kpri.da1")).isDir());
+}
+
+void DataLoaderTest::plantedWorkingCopy_data() {
+    QTest::addColumn<QString>("planted");
+    for (const QString& kind : plantedKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void DataLoaderTest::plantedWorkingCopy() {
+    // An archive or a classmate left something under kpri.da1: the learner's click loads the
+    // cards, and the file behind a link stays as it was (or missing).
+    QFETCH(QString, planted);
+    if (needsSecondUser(planted) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QByteArray data = crlfLines(pageTexts(QStringLiteral("a")));
+    writeBytes(home.inFolder(QStringLiteral("a.dat")), data);
+    QVERIFY(handToChildUser(home.inFolder(QStringLiteral("a.dat")), 0644));
+    QVERIFY(home.plant(planted, workingCopyName()));
+    const int status = asLearner([&] {
+        auto table = std::make_unique<PageTable>();
+        RecordingWindow window(*table);
+        const LoadOutcome outcome = loaddata(*table, home.folder(), QStringLiteral("a.dat"), window);
+        if (!outcome.ok())
+            return 1;
+        return box(window, 4) == QStringLiteral("a問1") ? 0 : 2;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    const QString workingCopy = home.inFolder(workingCopyName());
+    QVERIFY(!QFileInfo(workingCopy).isSymLink());
+    QCOMPARE(readBytes(workingCopy), data + "\r\n");
+    QCOMPARE(QFileInfo(workingCopy).ownerId(), childUserId());
+}
+
+void DataLoaderTest::workingCopyKeepsPrivateFilesPrivate_data() {
+    QTest::addColumn<unsigned>("dataMode");
+    QTest::addColumn<unsigned>("umask");
+    QTest::addColumn<bool>("earlierCopy"); // a readable kpri.da1 from an earlier load is there
+    QTest::addColumn<unsigned>("expected");
+    QTest::newRow("private data file") << 0600u << 022u << false << 0600u;
+    QTest::newRow("private data file, readable earlier copy") << 0600u << 022u << true << 0600u;
+    QTest::newRow("group-readable data file") << 0640u << 022u << true << 0640u;
+    QTest::newRow("readable data file") << 0644u << 022u << false << 0644u;
+    QTest::newRow("readable data file, strict umask") << 0644u << 077u << false << 0600u;
+}
+
+void DataLoaderTest::workingCopyKeepsPrivateFilesPrivate() {
+    // A private diary reached through a classmate's link in the class folder is copied into
+    // kpri.da1 there: the copy is as private as the diary.
+    QFETCH(unsigned, dataMode);
+    QFETCH(unsigned, umask);
+    QFETCH(bool, earlierCopy);
+    QFETCH(unsigned, expected);
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString diary = home.home() + QStringLiteral("/diary.txt");
+    writeBytes(diary, crlfLines(pageTexts(QStringLiteral("d"))));
+    QVERIFY(handToChildUser(diary, dataMode));
+    QVERIFY(QFile::link(diary, home.inFolder(QStringLiteral("unit6.dat"))));
+    if (earlierCopy) {
+        writeBytes(home.inFolder(workingCopyName()), "an earlier, readable load\r\n");
+        QVERIFY(handToChildUser(home.inFolder(workingCopyName()), 0644));
+    }
+    const int status = asLearner([&] {
+        ::umask(mode_t(umask));
+        auto table = std::make_unique<PageTable>();
+        SilentWindow window;
+        return loaddata(*table, home.folder(), QStringLiteral("unit6.dat"), window).ok() ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    struct stat copied {};
+    QCOMPARE(::stat(QFile::encodeName(home.inFolder(workingCopyName())).constData(), &copied), 0);
+    QCOMPARE(unsigned(copied.st_mode & 0777), expected);
+}
+
+void DataLoaderTest::workingCopyThatCannotBeCleared() {
+    // A classmate's kpri.da1 in a folder the learner may not change: the load shows the cards and
+    // reports the working copy as not written; the classmate's file keeps its text.
+    if (!runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    writeBytes(home.inFolder(QStringLiteral("a.dat")), crlfLines(pageTexts(QStringLiteral("a"))));
+    QVERIFY(home.plant(QStringLiteral("classmate's file"), workingCopyName()));
+    QVERIFY(handToChildUser(home.folder(), 0555));
+    const int status = asLearner([&] {
+        auto table = std::make_unique<PageTable>();
+        RecordingWindow window(*table);
+        const LoadOutcome outcome = loaddata(*table, home.folder(), QStringLiteral("a.dat"), window);
+        return outcome.failedStep == LoadStep::WriteWorkingCopy && box(window, 1) == QStringLiteral("a題名")
+                   ? 0
+                   : 1;
+    });
+    QVERIFY(handToChildUser(home.folder(), 0775));
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(home.inFolder(workingCopyName())), QByteArray("the classmate's text\r\n"));
 }
 
 void DataLoaderTest::fileSizeLimit() {

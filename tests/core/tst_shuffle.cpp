@@ -7,6 +7,7 @@
 #include "core/Shuffle.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
+#include "support/PlantedFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +87,9 @@ private slots:
     void noWorkingCopy();
     void noFileSelected();
     void oldScratchFileRemoved();
+    void plantedNamesAreNeverWrittenThrough_data();
+    void plantedNamesAreNeverWrittenThrough();
+    void scratchSwappedForLinkMidway();
     void scratchFileCannotBeWritten();
     void unusableFiles_data();
     void unusableFiles();
@@ -407,6 +411,94 @@ void ShuffleTest::oldScratchFileRemoved() {
     QVERIFY2(outcome.ok, qPrintable(outcome.failure));
     QCOMPARE(readBytes(path(workingCopyName())), expectedResult(lines, perm) + "\r\n");
     QVERIFY(!QFile::exists(path(scratchFileName())));
+}
+
+void ShuffleTest::plantedNamesAreNeverWrittenThrough_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("planted");
+    for (const QString& name : {scratchFileName(), workingCopyName()})
+        for (const QString& kind : plantedKinds())
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(kind)) << name << kind;
+}
+
+void ShuffleTest::plantedNamesAreNeverWrittenThrough() {
+    // In an unpacked archive or a class folder either working name may hold a link or another
+    // user's file: the shuffle clears it and ends with a plain kpri.da1 of the learner's own.
+    QFETCH(QString, name);
+    QFETCH(QString, planted);
+    if (needsSecondUser(planted) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QStringList lines = pageTexts(QStringLiteral("l"));
+    writeBytes(home.inFolder(DataName), crlfLines(lines));
+    QVERIFY(handToChildUser(home.inFolder(DataName), 0600));
+    if (name == scratchFileName()) {
+        writeBytes(home.inFolder(workingCopyName()), "loaded\r\n");
+        QVERIFY(handToChildUser(home.inFolder(workingCopyName()), 0600));
+    }
+    QVERIFY(home.plant(planted, name));
+    const Permutation perm{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    const int status = asLearner([&] {
+        ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+        RecordingBoxes boxes;
+        return shuffleToWorkingCopy(home.folder(), DataName, random, boxes).ok ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    const QString workingCopy = home.inFolder(workingCopyName());
+    QVERIFY(!QFileInfo(workingCopy).isSymLink());
+    QCOMPARE(readBytes(workingCopy), expectedResult(lines, perm) + "\r\n");
+    // No more open than the data file it comes from.
+    QCOMPARE(QFileInfo(workingCopy).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(entries(home.folder()), (QStringList{DataName, workingCopyName()}));
+}
+
+namespace {
+// Boxes that, at the given showing of the buffer, move the scratch file away and leave a link to
+// the learner's file under its name, as a classmate could while the shuffle runs.
+class SwappingBoxes final : public ShuffleBoxes {
+public:
+    SwappingBoxes(const PlantedFolder& home, int when) : m_home(home), m_when(when) {}
+    void showFileName(const QString&) override {}
+    void showBuffer(const QByteArray&) override {
+        if (++m_shown != m_when)
+            return;
+        const QString scratch = m_home.inFolder(scratchFileName());
+        swapped = QFile::rename(scratch, m_home.inFolder(QStringLiteral("moved"))) &&
+                  QFile::link(m_home.victim(), scratch);
+    }
+    bool swapped = false;
+
+private:
+    const PlantedFolder& m_home;
+    int m_when;
+    int m_shown = 0;
+};
+} // namespace
+
+void ShuffleTest::scratchSwappedForLinkMidway() {
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QStringList lines = pageTexts(QStringLiteral("s"));
+    writeBytes(home.inFolder(DataName), crlfLines(lines));
+    writeBytes(home.inFolder(workingCopyName()), "loaded\r\n");
+    QVERIFY(handToChildUser(home.inFolder(DataName), 0644) &&
+            handToChildUser(home.inFolder(workingCopyName()), 0644));
+    const int status = asLearner([&] {
+        ScriptedRandom random(ScriptedRandom::forPermutation({4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+        // The header, then the first pick (which makes the scratch file), then the swap.
+        SwappingBoxes boxes(home, 3);
+        const ShuffleOutcome outcome = shuffleToWorkingCopy(home.folder(), DataName, random, boxes);
+        if (!boxes.swapped)
+            return 2;
+        return !outcome.ok && outcome.failure.startsWith(QStringLiteral("step 8")) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    // The link is not left behind as the working copy.
+    QVERIFY(!QFileInfo(home.inFolder(workingCopyName())).isSymLink());
+    QVERIFY(!QFileInfo::exists(home.inFolder(workingCopyName())));
 }
 
 void ShuffleTest::scratchFileCannotBeWritten() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,10 @@ private slots:
     void inputsAreNeverReplaced();
     void writesEveryFile();
     void failedWriteTakesBackCreatedFiles();
+    void linksAreRefused_data();
+    void linksAreRefused();
+    void nameTakenAfterTheCheckFailsTheSet_data();
+    void nameTakenAfterTheCheckFailsTheSet();
 };
 
 void OutputSetTest::refusals_data() {
@@ -92,7 +97,7 @@ void OutputSetTest::writesEveryFile() {
     OutputSet set;
     set.add(dir.filePath(u"a.dat"_s), "A\r\n");
     set.add(dir.filePath(u"b.dat"_s), "B\r\n");
-    QVERIFY(set.write().ok());
+    QVERIFY(set.write(true).ok());
     QCOMPARE(readFile(dir.filePath(u"a.dat"_s)), QByteArray("A\r\n"));
     QCOMPARE(readFile(dir.filePath(u"b.dat"_s)), QByteArray("B\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"a.dat"_s, u"b.dat"_s}));
@@ -110,7 +115,7 @@ void OutputSetTest::failedWriteTakesBackCreatedFiles() {
     set.add(dir.filePath(u"missing/c.dat"_s), "C\r\n");
     QVERIFY(set.refusals(true).isEmpty());
 
-    const Result result = set.write();
+    const Result result = set.write(true);
     QVERIFY(!result.ok());
     const QString message = result.message();
     QVERIFY2(message.contains(u"「%1」を書き込めません"_s.arg(dir.filePath(u"missing/c.dat"_s))),
@@ -121,6 +126,78 @@ void OutputSetTest::failedWriteTakesBackCreatedFiles() {
         qPrintable(message));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"b.dat"_s});
     QCOMPARE(readFile(dir.filePath(u"b.dat"_s)), QByteArray("B\r\n"));
+}
+
+void OutputSetTest::linksAreRefused_data() {
+    QTest::addColumn<QString>("target"); // what the planted link points to, from the output folder
+    QTest::addColumn<bool>("replaceExisting");
+    for (bool force : {false, true}) {
+        const char* suffix = force ? ", --force" : "";
+        QTest::addRow("archive link%s", suffix) << u"../home/.bashrc"_s << force;
+        QTest::addRow("dangling link%s", suffix) << u"../home/.bash_profile"_s << force;
+        QTest::addRow("absolute link%s", suffix) << u"ABS/home/.bashrc"_s << force;
+    }
+}
+
+void OutputSetTest::linksAreRefused() {
+    // A link planted at an output name is refused by name, with or without --force; the file it
+    // points to stays as it was, or missing.
+    QFETCH(QString, target);
+    QFETCH(bool, replaceExisting);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(u"home"_s) && QDir(dir.path()).mkpath(u"out"_s));
+    const QString victim = dir.filePath(u"home/.bashrc"_s);
+    writeFile(victim, "victim\n");
+    const QString link = dir.filePath(u"out/words-01.dat"_s);
+    QVERIFY(QFile::link(QString(target).replace(u"ABS"_s, dir.path()), link));
+    OutputSet set;
+    set.add(link, "cards\r\n");
+
+    const QStringList refusals = set.refusals(replaceExisting);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().contains(u"「%1」はシンボリックリンクです"_s.arg(link)),
+             qPrintable(refusals.first()));
+    // The writer refuses it too, should a link appear after the check.
+    QVERIFY(!set.write(replaceExisting).ok());
+    QCOMPARE(readFile(victim), QByteArray("victim\n"));
+    QVERIFY(!QFile::exists(dir.filePath(u"home/.bash_profile"_s)));
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void OutputSetTest::nameTakenAfterTheCheckFailsTheSet_data() {
+    QTest::addColumn<bool>("plantLink"); // false: a plain file appears
+    QTest::newRow("link appears") << true;
+    QTest::newRow("file appears") << false;
+}
+
+void OutputSetTest::nameTakenAfterTheCheckFailsTheSet() {
+    // Without --force every name is free at the check; a classmate then takes the second one. The
+    // set fails, what took the name stays as it was, and the first file is taken back.
+    QFETCH(bool, plantLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString victim = dir.filePath(u".bashrc"_s);
+    writeFile(victim, "victim\n");
+    QVERIFY(QDir(dir.path()).mkdir(u"out"_s));
+    OutputSet set;
+    for (const QString& name : {u"words-01.dat"_s, u"words-02.dat"_s, u"words-03.dat"_s})
+        set.add(dir.filePath(u"out/"_s + name), "cards\r\n");
+    QVERIFY(set.refusals(false).isEmpty());
+
+    const QString taken = dir.filePath(u"out/words-02.dat"_s);
+    if (plantLink)
+        QVERIFY(QFile::link(victim, taken));
+    else
+        writeFile(taken, "classmate\r\n");
+    const Result result = set.write(false);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(taken), qPrintable(result.message()));
+    QCOMPARE(readFile(victim), QByteArray("victim\n"));
+    QCOMPARE(readFile(taken), plantLink ? QByteArray("victim\n") : QByteArray("classmate\r\n"));
+    QCOMPARE(QDir(dir.filePath(u"out"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"words-02.dat"_s});
 }
 
 QTEST_GUILESS_MAIN(OutputSetTest)

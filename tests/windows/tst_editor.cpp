@@ -160,6 +160,10 @@ private slots:
     void deleteRemovesNamedFile();
     void failuresKeepEditorOpen_data();
     void failuresKeepEditorOpen();
+    void namesLeavingTheFolderChangeNothing_data();
+    void namesLeavingTheFolderChangeNothing();
+    void loadReplacesPlantedWorkingCopy_data();
+    void loadReplacesPlantedWorkingCopy();
     void answerNoChangesNothing_data();
     void answerNoChangesNothing();
     void characterOutsideCodePageAsksForUtf8_data();
@@ -689,6 +693,71 @@ void EditorTest::failuresKeepEditorOpen() {
     QCOMPARE(t.editText(), QStringLiteral("edited\ntext"));
     QCOMPARE(folderEntries(folder.path()), entriesBefore);
     QVERIFY(QDir(folder.filePath(QStringLiteral("sub"))).isEmpty());
+}
+
+void EditorTest::namesLeavingTheFolderChangeNothing_data() {
+    // The name box holds a name in the data folder; a path in it is a bad name, whatever it reaches.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString saveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+    const QString deleteFailure =
+        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
+    QTest::newRow("save to the parent folder")
+        << QStringLiteral("Command3") << QStringLiteral("../escaped.dat") << saveFailure;
+    QTest::newRow("save into a subfolder")
+        << QStringLiteral("Command3") << QStringLiteral("sub/escaped.dat") << saveFailure;
+    QTest::newRow("delete in the parent folder")
+        << QStringLiteral("sakujyo") << QStringLiteral("../victim.txt") << deleteFailure;
+    QTest::newRow("delete in a subfolder")
+        << QStringLiteral("sakujyo") << QStringLiteral("sub/victim.txt") << deleteFailure;
+}
+
+void EditorTest::namesLeavingTheFolderChangeNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    DataFolder outer;
+    QVERIFY(QDir(outer.path()).mkpath(QStringLiteral("data/sub")));
+    const QString folder = outer.filePath(QStringLiteral("data"));
+    outer.writeBytes(QStringLiteral("victim.txt"), "keep\r\n");
+    outer.writeBytes(QStringLiteral("data/sub/victim.txt"), "keep\r\n");
+    EditorUnderTest t(folder);
+    t.nameBox()->setText(name);
+    t.editBox()->setPlainText(QStringLiteral("edited"));
+    t.click(button.toLatin1().constData());
+
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, message);
+    QCOMPARE(t.reopened->count(), 0);
+    QCOMPARE(outer.readBytes(QStringLiteral("victim.txt")), QByteArray("keep\r\n"));
+    QCOMPARE(outer.readBytes(QStringLiteral("data/sub/victim.txt")), QByteArray("keep\r\n"));
+    QVERIFY(!outer.exists(QStringLiteral("escaped.dat")));
+    QVERIFY(!outer.exists(QStringLiteral("data/sub/escaped.dat")));
+}
+
+void EditorTest::loadReplacesPlantedWorkingCopy_data() {
+    QTest::addColumn<QString>("target"); // where the planted kpri.da1 points, from the data folder
+    QTest::newRow("archive link") << QStringLiteral("../.bashrc");
+    QTest::newRow("dangling link") << QStringLiteral("../.bash_profile");
+}
+
+void EditorTest::loadReplacesPlantedWorkingCopy() {
+    // The editor's load writes kpri.da1 as every load does: never through a link left there.
+    QFETCH(QString, target);
+    DataFolder outer;
+    QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("data")));
+    outer.writeBytes(QStringLiteral(".bashrc"), "echo mine\n");
+    outer.writeBytes(QStringLiteral("data/a.dat"), "touch ~/PWNED #\r\n");
+    QVERIFY(QFile::link(target, outer.filePath(QStringLiteral("data/kpri.da1"))));
+    EditorUnderTest t(outer.filePath(QStringLiteral("data")));
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
+
+    QCOMPARE(t.editText(), QStringLiteral("touch ~/PWNED #\n"));
+    QCOMPARE(outer.readBytes(QStringLiteral(".bashrc")), QByteArray("echo mine\n"));
+    QVERIFY(!outer.exists(QStringLiteral(".bash_profile")));
+    QVERIFY(!QFileInfo(outer.filePath(QStringLiteral("data/kpri.da1"))).isSymLink());
+    QCOMPARE(outer.readBytes(QStringLiteral("data/kpri.da1")), QByteArray("touch ~/PWNED #\r\n\r\n"));
 }
 
 void EditorTest::answerNoChangesNothing_data() {

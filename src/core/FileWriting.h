@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/Result.h"
+#include "core/TextFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <initializer_list>
+
+namespace zelk {
+
+// The program's one way of writing files. Card files arrive through class folders that others can
+// write, unpacked archives and USB sticks, where any name may be a link that somebody planted. So
+// every file is opened by name relative to its folder, never through a link, and is judged on the
+// open descriptor rather than by a look at its name beforehand.
+
+// A folder held open for the length of one operation: every name is looked up in this folder,
+// whatever happens to its path meanwhile. The path itself may pass through links the user made.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString& path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    const QString& error() const { return m_error; }
+    const QString& path() const { return m_path; }
+    int fd() const { return m_fd; }
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+};
+
+// ---- The program's own files in a data folder (the working copy and the shuffle's scratch file)
+
+// Replaces the content of the program's file `name` with the pieces, one after the other. A sound
+// file (a regular file of the user's, with no other name, no more open than `mostOpen`) is
+// overwritten in place, which keeps loads that follow each other fast. Anything else at that name
+// (a link, a hard link, another user's file, a pipe) is removed and the file made afresh, with the
+// permission bits of `mostOpen` less the umask; a name that cannot be cleared is a failure.
+Result writeOwnFile(const OpenFolder& folder, const QString& name,
+                    std::initializer_list<QByteArrayView> pieces, unsigned mostOpen);
+Result writeOwnFile(const QString& folder, const QString& name, std::initializer_list<QByteArrayView> pieces,
+                    unsigned mostOpen);
+
+// Removes whatever has that name in the folder (a link, not what it points to); a folder there
+// stays. Fails when nothing has that name or it cannot be removed.
+Result removeOwnFile(const OpenFolder& folder, const QString& name);
+// The same where the name may be free: success when nothing but a folder has it afterwards.
+Result clearOwnName(const OpenFolder& folder, const QString& name);
+
+// The shuffle's scratch file: made afresh under a name that must be free, then written, read back
+// and renamed only through its one descriptor, so nobody can swap the name for a link meanwhile.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    Result create(const OpenFolder& folder, const QString& name, unsigned mostOpen);
+    bool isOpen() const { return m_fd >= 0; }
+    Result append(QByteArrayView bytes);
+    Result replace(std::initializer_list<QByteArrayView> pieces);
+    FileBytes readAll() const;
+    // Gives the file the name `newName` in the same folder, replacing what had it. Fails when the
+    // name the file was made under no longer holds this file.
+    Result renameTo(const QString& newName);
+    void close();
+
+private:
+    const OpenFolder* m_folder = nullptr;
+    QString m_name;
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
+// ---- Files the user names (the editor's save and delete, the companion's outputs)
+
+struct SaveRules {
+    // False: the name must be free, checked at the moment the file takes it, so a file that
+    // appears there meanwhile is never replaced.
+    bool replaceExisting = true;
+    // True: a link of the user's own to an existing file is written through to that file, as
+    // desktop editors do. A link owned by someone else, or one that points nowhere, is replaced by
+    // the file itself. False: a link at the name is refused.
+    bool writeThroughOwnLink = false;
+};
+
+// Writes `bytes` as the whole file `name` in `folder`. The bytes go to a temporary file beside it,
+// which then takes the name, so a failed or interrupted write leaves the old file as it was. In a
+// folder where no new file can be made, an existing file is overwritten in place: the room for the
+// new bytes is taken first, and a write that fails all the same puts the old bytes back. A name
+// that holds a path separator, a folder, a device or a pipe is refused.
+Result saveFileIn(const QString& folder, const QString& name, QByteArrayView bytes, SaveRules rules);
+// The same for a path, split into its folder and its name.
+Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules);
+
+// Deletes the file `name` in `folder` (a link itself, not what it points to); a folder, a missing
+// file or a name that holds a path separator is a failure.
+Result deleteFileIn(const QString& folder, const QString& name);
+Result deleteFile(const QString& path);
+
+// Why no output may be written at `path`, checked before a command starts writing: a link (never
+// written through), a folder, a device or a pipe. Success when the name is free or a regular file.
+Result outputTargetRefusal(const QString& path);
+
+// True for a name that stands for a file in its folder: not empty, no path separator, not "." or "..".
+bool isBareName(const QString& name);
+
+} // namespace zelk

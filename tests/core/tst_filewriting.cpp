@@ -1,0 +1,329 @@
+// The program's own files and the files a user names, in folders that others can write and in
+// unpacked archives: what is on the disk afterwards, and what a planted link reaches (nothing).
+
+#include "core/FileWriting.h"
+#include "support/ChildProcess.h"
+#include "support/CoreTestSupport.h"
+#include "support/PlantedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zelk;
+using namespace zelk::test;
+
+namespace {
+
+struct stat linkStatus(const QString& path) {
+    struct stat status {};
+    (void)::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+bool isPlainFile(const QString& path) {
+    return S_ISREG(linkStatus(path).st_mode);
+}
+
+unsigned permissions(const QString& path) {
+    return linkStatus(path).st_mode & 0777;
+}
+
+void addPlantedRows() {
+    QTest::addColumn<QString>("planted");
+    for (const QString& kind : plantedKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+} // namespace
+
+class FileWritingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void overwrite_data();
+    void overwrite();
+    void writeOnlyFile();
+    void folderInThePlace();
+    void scratchAppends();
+    void ownFileReplacesWhatWasPlanted_data();
+    void ownFileReplacesWhatWasPlanted();
+    void ownFileIsNoMoreOpenThanItsSource_data();
+    void ownFileIsNoMoreOpenThanItsSource();
+    void scratchFileKeepsItsDescriptor();
+    void savesAtPlantedNames_data();
+    void savesAtPlantedNames();
+    void namesLeavingTheFolderAreRefused_data();
+    void namesLeavingTheFolderAreRefused();
+    void newNameMustStayFree();
+};
+
+void FileWritingTest::overwrite_data() {
+    QTest::addColumn<QByteArray>("before"); // empty with `exists` false: no file yet
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("new file") << QByteArray() << false << QByteArray("a\r\nb");
+    QTest::newRow("empty file") << QByteArray() << true << QByteArray("a\r\nb");
+    QTest::newRow("longer file") << QByteArray(5000, 'x') << true << QByteArray("a\r\nb");
+    QTest::newRow("shorter file") << QByteArray("yy") << true << QByteArray(3000, 'z');
+    QTest::newRow("same length") << QByteArray("0123") << true << QByteArray("abcd");
+    QTest::newRow("nothing over something") << QByteArray("old") << true << QByteArray();
+}
+
+void FileWritingTest::overwrite() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (exists) {
+        writeBytes(dir.filePath(QStringLiteral("bytes")), before);
+        writeBytes(dir.filePath(QStringLiteral("text")), before);
+    }
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("bytes"), {text}, 0644));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("bytes"))), text);
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("text"), {text, crLf()}, 0644));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("text"))), text + "\r\n");
+}
+
+void FileWritingTest::writeOnlyFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kpri.da1"));
+    writeBytes(path, QByteArray(100, 'x'));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("ab"), crLf()}, 0644));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readBytes(path), QByteArray("ab\r\n"));
+}
+
+void FileWritingTest::folderInThePlace() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kpri.da1")));
+    const Result written = writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("x")}, 0644);
+    QVERIFY(!written);
+    QVERIFY(!written.message().isEmpty());
+    const OpenFolder folder(dir.path());
+    ScratchFile scratch;
+    QVERIFY(!scratch.create(folder, QStringLiteral("kpri.da1"), 0644));
+    QVERIFY(clearOwnName(folder, QStringLiteral("kpri.da1")));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kpri.da1"))).isDir());
+}
+
+void FileWritingTest::scratchAppends() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const OpenFolder folder(dir.path());
+    ScratchFile scratch;
+    QVERIFY(scratch.create(folder, QStringLiteral("kpri.da0"), 0644));
+    QVERIFY(scratch.append("one\r\n"));
+    QVERIFY(scratch.append("two\r\n"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("kpri.da0"))), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(scratch.readAll().bytes, QByteArray("one\r\ntwo\r\n"));
+    QVERIFY(scratch.replace({QByteArray("all"), crLf()}));
+    QVERIFY(scratch.renameTo(QStringLiteral("kpri.da1")));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("kpri.da1")});
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("kpri.da1"))), QByteArray("all\r\n"));
+    // A name that is taken cannot be made afresh.
+    ScratchFile second;
+    QVERIFY(!second.create(folder, QStringLiteral("kpri.da1"), 0644));
+}
+
+void FileWritingTest::ownFileReplacesWhatWasPlanted_data() {
+    addPlantedRows();
+}
+
+void FileWritingTest::ownFileReplacesWhatWasPlanted() {
+    // Every load writes kpri.da1: whatever stood under that name, the learner's own files stay as
+    // they were and the folder ends up with a plain file of the learner's.
+    QFETCH(QString, planted);
+    if (needsSecondUser(planted) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    QVERIFY(home.plant(planted, QStringLiteral("kpri.da1")));
+    const QByteArray text = "touch ~/PWNED #\r\n";
+    const int status = asLearner([&] {
+        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {text, crLf()}, 0644) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    const QString workingCopy = home.inFolder(QStringLiteral("kpri.da1"));
+    QVERIFY(isPlainFile(workingCopy));
+    QCOMPARE(readBytes(workingCopy), text + "\r\n");
+    QCOMPARE(unsigned(linkStatus(workingCopy).st_uid), childUserId());
+    QCOMPARE(unsigned(linkStatus(workingCopy).st_nlink), 1u);
+}
+
+void FileWritingTest::ownFileIsNoMoreOpenThanItsSource_data() {
+    QTest::addColumn<unsigned>("source"); // the data file's permissions
+    QTest::addColumn<unsigned>("umask");
+    QTest::addColumn<int>("existing");      // the working copy's permissions before, -1: none
+    QTest::addColumn<unsigned>("expected"); // the working copy's permissions after
+
+    QTest::newRow("private file") << 0600u << 022u << -1 << 0600u;
+    QTest::newRow("readable file") << 0644u << 022u << -1 << 0644u;
+    QTest::newRow("readable file, strict umask") << 0644u << 077u << -1 << 0600u;
+    QTest::newRow("executable bits dropped") << 0755u << 022u << -1 << 0644u;
+    QTest::newRow("open copy, private file") << 0600u << 022u << 0644 << 0600u;
+    QTest::newRow("private copy, readable file") << 0644u << 022u << 0600 << 0600u;
+}
+
+void FileWritingTest::ownFileIsNoMoreOpenThanItsSource() {
+    QFETCH(unsigned, source);
+    QFETCH(unsigned, umask);
+    QFETCH(int, existing);
+    QFETCH(unsigned, expected);
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString workingCopy = home.inFolder(QStringLiteral("kpri.da1"));
+    if (existing >= 0) {
+        writeBytes(workingCopy, "an earlier load\r\n");
+        QVERIFY(handToChildUser(workingCopy, unsigned(existing)));
+    }
+    // A classmate who opened the old, readable copy keeps reading that file, never the new text.
+    const int heldOpen = ::open(QFile::encodeName(workingCopy).constData(), O_RDONLY | O_CLOEXEC);
+    const int status = asLearner([&] {
+        ::umask(mode_t(umask));
+        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {QByteArray("secret"), crLf()}, source)
+                   ? 0
+                   : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(permissions(workingCopy), expected);
+    QCOMPARE(readBytes(workingCopy), QByteArray("secret\r\n"));
+    if (heldOpen >= 0) {
+        char bytes[64] = {};
+        const ssize_t n = ::pread(heldOpen, bytes, sizeof bytes, 0);
+        ::close(heldOpen);
+        if ((unsigned(existing) & ~source & 0777) != 0)
+            QCOMPARE(QByteArray(bytes, int(n)), QByteArray("an earlier load\r\n"));
+    }
+}
+
+void FileWritingTest::scratchFileKeepsItsDescriptor() {
+    // A classmate swaps the scratch name for a link to the learner's file between two appends:
+    // nothing reaches that file, and the rename does not pass the link off as the working copy.
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const int status = asLearner([&] {
+        const OpenFolder folder(home.folder());
+        ScratchFile scratch;
+        if (!scratch.create(folder, QStringLiteral("kpri.da0"), 0644) || !scratch.append("q1\r\n"))
+            return 1;
+        const QString name = home.inFolder(QStringLiteral("kpri.da0"));
+        if (!QFile::rename(name, home.inFolder(QStringLiteral("moved"))) || !QFile::link(home.victim(), name))
+            return 2;
+        if (!scratch.append("q2\r\n") || !scratch.replace({QByteArray("whole result"), crLf()}))
+            return 3;
+        if (scratch.readAll().bytes != "whole result\r\n")
+            return 4;
+        return scratch.renameTo(QStringLiteral("kpri.da1")) ? 5 : 0;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    QCOMPARE(readBytes(home.inFolder(QStringLiteral("moved"))), QByteArray("whole result\r\n"));
+}
+
+void FileWritingTest::savesAtPlantedNames_data() {
+    // What the editor's save (write through the user's own links) and the companion's outputs
+    // (never through a link) make of a name that holds a link.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("throughOwnLink");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("victimWritten"); // the save went to the file the link points to
+
+    QTest::newRow("output, archive link") << QStringLiteral("archive link") << false << false << false;
+    QTest::newRow("output, dangling link") << QStringLiteral("dangling link") << false << false << false;
+    QTest::newRow("output, classmate's link")
+        << QStringLiteral("classmate's link") << false << false << false;
+    QTest::newRow("output, hard link") << QStringLiteral("hard link") << false << true << false;
+    QTest::newRow("editor, own link") << QStringLiteral("absolute link") << true << true << true;
+    QTest::newRow("editor, own dangling link") << QStringLiteral("dangling link") << true << true << false;
+    QTest::newRow("editor, classmate's link") << QStringLiteral("classmate's link") << true << true << false;
+}
+
+void FileWritingTest::savesAtPlantedNames() {
+    QFETCH(QString, planted);
+    QFETCH(bool, throughOwnLink);
+    QFETCH(bool, saves);
+    QFETCH(bool, victimWritten);
+    if (needsSecondUser(planted) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    QVERIFY(home.plant(planted, QStringLiteral("unit6.dat")));
+    if (!needsSecondUser(planted) && runsAsRoot())
+        QCOMPARE(::lchown(QFile::encodeName(home.inFolder(QStringLiteral("unit6.dat"))).constData(),
+                          childUserId(), childUserId()),
+                 0);
+    const QByteArray text = "new text\r\n";
+    const QString path = home.inFolder(QStringLiteral("unit6.dat"));
+    const int status = asLearner([&] {
+        const Result saved =
+            saveFile(path, text, SaveRules{.replaceExisting = true, .writeThroughOwnLink = throughOwnLink});
+        if (!saved)
+            return saved.message().contains(path) ? 10 : 11;
+        return 0;
+    });
+    QCOMPARE(status, saves ? 0 : 10);
+    QVERIFY(!QFileInfo::exists(home.home() + QStringLiteral("/.bash_profile")));
+    QCOMPARE(readBytes(home.victim()), victimWritten ? text : PlantedFolder::victimText());
+    if (saves && !victimWritten) {
+        QVERIFY(isPlainFile(path));
+        QCOMPARE(readBytes(path), text);
+    }
+    if (!saves)
+        QCOMPARE(S_ISLNK(linkStatus(path).st_mode), true);
+    // No temporary file stays behind.
+    QCOMPARE(entries(home.folder()), QStringList{QStringLiteral("unit6.dat")});
+}
+
+void FileWritingTest::namesLeavingTheFolderAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << QStringLiteral("../escaped.dat");
+    QTest::newRow("subfolder") << QStringLiteral("sub/escaped.dat");
+    QTest::newRow("absolute path") << QStringLiteral("/tmp/escaped.dat");
+}
+
+void FileWritingTest::namesLeavingTheFolderAreRefused() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/sub")));
+    const QString outside = QDir(folder).absoluteFilePath(name);
+    QVERIFY(!QFileInfo::exists(outside));
+    QVERIFY(
+        !saveFileIn(folder, name, "x\r\n", SaveRules{.replaceExisting = true, .writeThroughOwnLink = true}));
+    QVERIFY(!QFileInfo::exists(outside));
+    writeBytes(outside, "keep\r\n");
+    QVERIFY(!deleteFileIn(folder, name));
+    QCOMPARE(readBytes(outside), QByteArray("keep\r\n"));
+    QFile::remove(outside);
+}
+
+void FileWritingTest::newNameMustStayFree() {
+    // Without replacing, a name taken since the checks fails the save and keeps what took it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("words-01.dat"));
+    const SaveRules keep{.replaceExisting = false, .writeThroughOwnLink = false};
+    QVERIFY(saveFile(path, "first\r\n", keep));
+    QCOMPARE(readBytes(path), QByteArray("first\r\n"));
+    const Result second = saveFile(path, "second\r\n", keep);
+    QVERIFY(!second);
+    QVERIFY2(second.message().contains(path), qPrintable(second.message()));
+    QCOMPARE(readBytes(path), QByteArray("first\r\n"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("words-01.dat")});
+}
+
+QTEST_GUILESS_MAIN(FileWritingTest)
+#include "tst_filewriting.moc"
