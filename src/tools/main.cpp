@@ -19,6 +19,9 @@ const char* const Usage = "使い方: zelkora-cards <コマンド> [オプショ
                           "  import LIST -o FOLDER  単語の一覧（CSV・TSV）からデータファイルを作ります\n"
                           "  export FILE... -o OUT  データファイルの問題と答えを TSV・CSV に書き出します\n"
                           "\n"
+                          "データファイルはリンクでもかまいません。書き出すファイルの名前にリンクが"
+                          "あるときは、--force を付けても書き込みません。\n"
+                          "\n"
                           "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
 
 } // namespace

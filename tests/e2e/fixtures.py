@@ -2,8 +2,10 @@
 one in UTF-8 with LF line ends as a Linux text editor writes it, a word list to import, and the
 checks of a working copy against its data file."""
 
+import io
 import os
 import re
+import tarfile
 
 
 def data_file(*pages):
@@ -57,11 +59,31 @@ FILES = {
 }
 
 
+# The learner's own file next to the data folder, which a link in the archive points to.
+VICTIM = "victim.txt"
+VICTIM_TEXT = b"echo the learner's own file\n"
+
+
 def write_data_folder(folder):
-    os.makedirs(folder, exist_ok=True)
-    for name, data in FILES.items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
+    """The data folder as the learner gets it: unpacked from a tar archive that also holds a link
+    kpri.da1 -> ../victim.txt, as an archive made by somebody else can."""
+    parent, name = os.path.split(folder)
+    os.makedirs(parent, exist_ok=True)
+    with open(os.path.join(parent, VICTIM), "wb") as f:
+        f.write(VICTIM_TEXT)
+    archive = io.BytesIO()
+    with tarfile.open(fileobj=archive, mode="w") as tar:
+        for entry, data in FILES.items():
+            info = tarfile.TarInfo(name + "/" + entry)
+            info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+        link = tarfile.TarInfo(name + "/kpri.da1")
+        link.type = tarfile.SYMTYPE
+        link.linkname = "../" + VICTIM
+        tar.addfile(link)
+    archive.seek(0)
+    with tarfile.open(fileobj=archive, mode="r") as tar:
+        tar.extractall(parent)
 
 
 LINE_END = re.compile(rb"\r\n|\r|\n")

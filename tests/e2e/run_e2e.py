@@ -301,11 +301,15 @@ class Scenario:
         self.step("pick a file in the main window's file list", "main")
         origin = self.main_origin(main)
         animals = fixtures.FILES["animals.dat"]
-        expected = sorted(list(fixtures.FILES) + ([fixtures.IMPORTED] if self.imported else []))
+        expected = sorted(list(fixtures.FILES) + ["kpri.da1"] + ([fixtures.IMPORTED] if self.imported else []))
         self.check(sorted(os.listdir(self.data)) == expected,
                    "the data folder holds %s before the first load" % sorted(os.listdir(self.data)))
         click(origin[0] + MAIN_FILE_LIST[0] + 30, origin[1] + MAIN_FILE_LIST[1] + 8)
         self.kpri(animals + b"\r\n", "kpri.da1 to hold animals.dat plus one CR LF after a click on its row")
+        # The archive's kpri.da1 was a link to the learner's file: the load replaced the link.
+        self.check(not os.path.islink(self.path("kpri.da1")), "kpri.da1 is still the archive's link after a load")
+        self.check(file_bytes(os.path.join(self.work, fixtures.VICTIM)) == fixtures.VICTIM_TEXT,
+                   "the file behind the archive's kpri.da1 link changed on the first load")
         cards = moved(cards_rect(), origin)
         self.shot_when("02-loaded", lambda image: image.crop(cards) != self.placeholders[0],
                        "the cards to show the loaded file")
