@@ -221,6 +221,21 @@ int commitName(const OpenFolder& folder, const QByteArray& temporaryName, const 
     return 0;
 }
 
+// A name that stands for a file in its folder: not empty, no path separator, not "." or "..".
+bool isBareName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+// A name that stands for the folder itself or leads out of it.
+Result bareNameRefusal(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return folderFailure(pathIn(folder, name));
+    if (!isBareName(name))
+        return malformedNameFailure(name);
+    return Result::success();
+}
+
 Result saveAtName(const OpenFolder& folder, const QString& name, QByteArrayView bytes, SaveRules rules) {
     const QString path = pathIn(folder.path(), name);
     const QByteArray fileName = encoded(name);
@@ -402,16 +417,9 @@ Result ScratchFile::renameTo(const QString& newName) {
     return Result::success();
 }
 
-bool isBareName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-           name != QLatin1String("..") && !name.contains(QChar(0));
-}
-
 Result saveFileIn(const QString& folder, const QString& name, QByteArrayView bytes, SaveRules rules) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return folderFailure(pathIn(folder, name));
-    if (!isBareName(name))
-        return malformedNameFailure(name);
+    if (Result named = bareNameRefusal(folder, name); !named)
+        return named;
     const OpenFolder opened(folder);
     if (!opened.ok())
         return Result::failure(opened.error());
@@ -426,10 +434,8 @@ Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules) {
 }
 
 Result deleteFileIn(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return folderFailure(pathIn(folder, name));
-    if (!isBareName(name))
-        return malformedNameFailure(name);
+    if (Result named = bareNameRefusal(folder, name); !named)
+        return named;
     const OpenFolder opened(folder);
     if (!opened.ok())
         return Result::failure(opened.error());

@@ -108,7 +108,4 @@ Result deleteFile(const QString& path);
 // written through), a folder, a device or a pipe. Success when the name is free or a regular file.
 Result outputTargetRefusal(const QString& path);
 
-// True for a name that stands for a file in its folder: not empty, no path separator, not "." or "..".
-bool isBareName(const QString& name);
-
 } // namespace zelk

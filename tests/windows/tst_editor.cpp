@@ -700,9 +700,8 @@ void EditorTest::namesLeavingTheFolderChangeNothing_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    const QString saveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
-    const QString deleteFailure =
-        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
+    const QString saveFailure = EditorWindow::saveFailureText();
+    const QString deleteFailure = EditorWindow::deleteFailureText();
     QTest::newRow("save to the parent folder")
         << QStringLiteral("Command3") << QStringLiteral("../escaped.dat") << saveFailure;
     QTest::newRow("save into a subfolder")
