@@ -1,5 +1,7 @@
 #include "windows/Badge.h"
 
+#include "windows/FocusMark.h"
+
 #include <QPainter>
 
 namespace zelk {
@@ -17,6 +19,15 @@ void Badge::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = std::min(box.width(), box.height()) / 4.0;
     painter.drawRoundedRect(box, radius, radius);
+    if (m_focusMark)
+        drawFocusMark(painter, rect().adjusted(3, 3, -3, -3), palette());
+}
+
+void Badge::setFocusMark(bool shown) {
+    if (m_focusMark == shown)
+        return;
+    m_focusMark = shown;
+    update();
 }
 
 } // namespace zelk

@@ -12,12 +12,16 @@ class Badge : public QWidget {
 public:
     Badge(const QColor& fill, const QColor& outline, QWidget* parent = nullptr);
 
+    // A dotted frame inside the outline while the keyboard is on the tab strip the badge covers.
+    void setFocusMark(bool shown);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_fill;
     QColor m_outline;
+    bool m_focusMark = false;
 };
 
 } // namespace zelk

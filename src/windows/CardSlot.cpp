@@ -7,6 +7,7 @@
 #include "windows/Twips.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 namespace zelk {
@@ -88,11 +89,48 @@ CardSlot::CardSlot(int card, const CardGeometry& geometry, QWidget* parent)
     m_answer = makeBox(geometry, AnswerText, CardPage::answerField(card));
     place(QuestionFace, m_question, toPixels(geometry.textBox));
     place(AnswerFace, m_answer, toPixels(geometry.textBox));
-    place(QuestionFace, new Badge(QuestionFill, QuestionOutline), toPixels(geometry.questionBadge));
-    place(AnswerFace, new Badge(AnswerFill, AnswerOutline), toPixels(geometry.answerBadge));
+    m_questionBadge = new Badge(QuestionFill, QuestionOutline);
+    m_answerBadge = new Badge(AnswerFill, AnswerOutline);
+    place(QuestionFace, m_questionBadge, toPixels(geometry.questionBadge));
+    place(AnswerFace, m_answerBadge, toPixels(geometry.answerBadge));
     place(QuestionFace, makeLabel(questionLabelText(card), QuestionOutline),
           toPixels(geometry.questionLabel));
     place(AnswerFace, makeLabel(answerLabelText(), AnswerOutline), toPixels(geometry.answerLabel));
+
+    m_question->setAccessibleName(questionLabelText(card));
+    m_answer->setAccessibleName(answerLabelText() + QStringLiteral("　") + fullWidthNumber(card));
+    connect(m_question, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
+    connect(m_answer, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
+    connect(this, &TabPanel::currentChanged, this, &CardSlot::updateSpokenNames);
+    updateSpokenNames();
+    // The badge of the face on show covers the strip's own focus frame: it draws one instead.
+    tabBar()->installEventFilter(this);
+}
+
+QString CardSlot::spokenName(int face) const {
+    const TextBox* box = face == QuestionFace ? m_question : m_answer;
+    // What the face shows, its lines read as one.
+    QString shown = box->toPlainText();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return box->accessibleName() + QStringLiteral("：") + shown;
+}
+
+void CardSlot::updateSpokenNames() {
+    QTabBar* bar = tabBar();
+    for (int face : {QuestionFace, AnswerFace}) {
+        if (face < bar->count())
+            bar->setAccessibleTabName(face, spokenName(face));
+    }
+    bar->setAccessibleName(spokenName(currentIndex()));
+}
+
+bool CardSlot::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabBar() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        m_questionBadge->setFocusMark(focused);
+        m_answerBadge->setFocusMark(focused);
+    }
+    return TabPanel::eventFilter(watched, event);
 }
 
 TextBox* CardSlot::makeBox(const CardGeometry& geometry, const QColor& color, int field) {

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace zelk {
 
+class Badge;
 class TextBox;
 
 // Where the elements of a card face stand, in twips relative to the card panel.
@@ -44,13 +45,25 @@ public:
     // Card numbers as the captions write them: full-width digits.
     static QString fullWidthNumber(int number);
 
+    // What a screen reader says of a face: the card's number, the face and the text on it.
+    QString spokenName(int face) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The tab strip, the learner's only way onto the card, carries the spoken names; they follow
+    // the texts and the face on show.
+    void updateSpokenNames();
+
     TextBox* makeBox(const CardGeometry& geometry, const QColor& color, int field);
     QLabel* makeLabel(const QString& text, const QColor& color);
 
     int m_card;
     TextBox* m_question;
     TextBox* m_answer;
+    Badge* m_questionBadge;
+    Badge* m_answerBadge;
 };
 
 } // namespace zelk

@@ -16,6 +16,9 @@ DataLists DataLists::create(QWidget* parent) {
     lists.drive->setObjectName(QStringLiteral("Drive1"));
     lists.folder->setObjectName(QStringLiteral("Dir1"));
     lists.files->setObjectName(QStringLiteral("File1"));
+    lists.drive->setAccessibleName(QStringLiteral("ドライブ"));
+    lists.folder->setAccessibleName(QStringLiteral("フォルダ"));
+    lists.files->setAccessibleName(QStringLiteral("データファイル"));
 
     FolderList* folder = lists.folder;
     FileList* files = lists.files;

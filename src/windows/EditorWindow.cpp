@@ -158,6 +158,7 @@ void EditorWindow::buildEditingArea() {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(2760, 4200, 1935, 264));
     Text1->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
+    Label4->setBuddy(Text1);
 
     Command3 = makePushButton(QStringLiteral("Command3"), QStringLiteral("保存(&S)"),
                               QStringLiteral("データを上のファイル名で保存します。"), m_client,
@@ -187,6 +188,7 @@ void EditorWindow::buildEditBox() {
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(twipsRect(5760, 600, 5175, 4692));
     Text2->setToolTip(QStringLiteral("この画面で編集できます。"));
+    Text2->setAccessibleName(QStringLiteral("データの編集"));
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

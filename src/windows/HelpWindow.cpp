@@ -1,6 +1,7 @@
 #include "windows/HelpWindow.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -22,7 +23,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     helpBrowser = new QTextBrowser;
     helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
     helpBrowser->setOpenExternalLinks(true);
+    helpBrowser->setAccessibleName(titleText());
     setCentralWidget(helpBrowser);
+    // The keyboard's way out, where no window frame offers a close box.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     auto addButton = [this, bar](const QString& name, const QString& text, const QString& tip) {
         QAction* action = bar->addAction(text);

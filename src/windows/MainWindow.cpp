@@ -9,6 +9,7 @@
 #include "windows/DrawnShapes.h"
 #include "windows/DriveList.h"
 #include "windows/FileList.h"
+#include "windows/FocusMark.h"
 #include "windows/FolderList.h"
 #include "windows/Fonts.h"
 #include "windows/MessagePort.h"
@@ -31,7 +32,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,6 +73,26 @@ protected:
         painter.fillRect(caption, palette().window());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
+// A print-position bar, a Tab stop: the style draws no focus on a scroll bar, so it marks its
+// groove between the arrows itself while it has the keyboard.
+class PositionBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        drawFocusMark(
+            painter, style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this),
+            palette());
     }
 };
 
@@ -195,8 +219,11 @@ void MainWindow::buildToolbar(QWidget* client) {
     for (const ToolbarEntry& entry : buttons) {
         QAction* action = entry.tip ? Toolbar1->addAction(QIcon(QString::fromLatin1(entry.icon)), QString())
                                     : Toolbar1->addSeparator();
-        if (entry.tip)
+        if (entry.tip) {
             action->setToolTip(QString::fromUtf16(entry.tip));
+            // A picture alone says nothing to a screen reader: the button is named by its tip.
+            Toolbar1->widgetForAction(action)->setAccessibleName(action->toolTip());
+        }
         action->setData(index);
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         ++index;
@@ -280,6 +307,19 @@ void MainWindow::buildSidePanel(QWidget* client) {
     SSTab11->place(study, Command2, twipsRect(360, 2040, 1815, 375));
     connect(Command2, &QPushButton::clicked, this, [this] { m_study->turnAll(CardSlot::AnswerFace); });
 
+    // The accelerators of the study tab's buttons work from the other tabs too, as the menu's
+    // shuffle does; on the study tab the buttons answer them themselves.
+    const auto addStudyKey = [this, study](const QString& key, QAbstractButton* button) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        connect(SSTab11, &TabPanel::currentChanged, shortcut,
+                [shortcut, study](int index) { shortcut->setEnabled(index != study); });
+    };
+    addStudyKey(QStringLiteral("Alt+K"), Command17);
+    addStudyKey(QStringLiteral("Alt+Q"), Command1);
+    addStudyKey(QStringLiteral("Alt+A"), Command2);
+
     Command3 = makePictureButton(QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&D)"),
                                  QStringLiteral("データ編集画面に移動します。"),
                                  QStringLiteral(":/icons/panel-edit.svg"));
@@ -297,13 +337,18 @@ void MainWindow::buildSidePanel(QWidget* client) {
     SSTab11->place(print, Frame2, twipsRect(240, 1440, 2055, 1095));
 
     auto makeBar = [this](Qt::Orientation orientation, const QString& name, const QRect& geometry) {
-        auto* bar = new QScrollBar(orientation, Frame2);
+        auto* bar = new PositionBar(orientation, Frame2);
         bar->setObjectName(name);
         bar->setRange(-10, 10);
         bar->setSingleStep(1);
         bar->setPageStep(1);
         bar->setValue(0);
         bar->setGeometry(geometry);
+        // A Tab stop whose arrow keys move the value the way they point: a scroll bar's controls
+        // are turned round so that Down moves a vertical one down, which would make Right move a
+        // horizontal one left.
+        bar->setFocusPolicy(Qt::TabFocus);
+        bar->setInvertedControls(orientation == Qt::Vertical);
         return bar;
     };
     VScroll1 = makeBar(Qt::Vertical, QStringLiteral("VScroll1"), twipsRect(120, 240, 255, 735));
@@ -328,8 +373,8 @@ void MainWindow::buildSidePanel(QWidget* client) {
     connect(HScroll1, &QScrollBar::valueChanged, Text24,
             [this](int value) { Text24->setText(QString::number(value)); });
 
-    plainLabel(QStringLiteral("縦"), Frame2, twipsPoint(480, 525));
-    plainLabel(QStringLiteral("横"), Frame2, twipsPoint(1200, 525));
+    plainLabel(QStringLiteral("縦"), Frame2, twipsPoint(480, 525))->setBuddy(VScroll1);
+    plainLabel(QStringLiteral("横"), Frame2, twipsPoint(1200, 525))->setBuddy(HScroll1);
     plainLabel(QStringLiteral("mm"), Frame2, twipsPoint(900, 840));
     plainLabel(QStringLiteral("mm"), Frame2, twipsPoint(1620, 840));
     SSTab11->setCurrentIndex(study);

@@ -110,6 +110,8 @@ void OneCardWindow::buildButtons(QWidget* client) {
     for (int card = 1; card <= 10; ++card) {
         QPushButton* button = makePushButton(buttonName(card), QString::number(card), QString(), client,
                                              twipsRect(480 + 600 * (card - 1), 3840, 615, 375));
+        // Its caption is a bare number: spoken, it names the card it shows.
+        button->setAccessibleName(CardSlot::questionLabelText(card));
         connect(button, &QPushButton::clicked, this, [this, card] { showCard(card); });
         m_cardButtons[static_cast<size_t>(card - 1)] = button;
     }

@@ -20,6 +20,8 @@ StudyCards::StudyCards(PageTable& table, Widgets widgets, QWidget* window)
 
 std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places) {
     const int limits[] = {14, 14, 23};
+    // Spoken as the placeholders the boxes show in a fresh window.
+    const char16_t* names[] = {u"タイトル", u"サブタイトル", u"設問"};
     std::array<TextBox*, 3> boxes{};
     for (size_t i = 0; i < boxes.size(); ++i) {
         auto* box = new TextBox(parent);
@@ -31,6 +33,7 @@ std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::
         box->setColors(Qt::black, Qt::white);
         box->hideScrollBars();
         box->setInputLimit(limits[i]);
+        box->setAccessibleName(QString::fromUtf16(names[i]));
         box->document()->setDocumentMargin(1);
         box->raise();
         boxes[i] = box;

@@ -1,7 +1,10 @@
 #include "windows/TextBox.h"
 
+#include "windows/FocusMark.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 
@@ -82,6 +85,24 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     if (source->hasText() && !roomFor(static_cast<int>(source->text().size())))
         return;
     QTextEdit::insertFromMimeData(source);
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (!isReadOnly() || !hasFocus())
+        return;
+    QPainter painter(viewport());
+    drawFocusMark(painter, viewport()->rect(), palette());
+}
+
+void TextBox::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace zelk

@@ -34,6 +34,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A read-only box shows no text cursor; while it has the keyboard it draws a dotted frame
+    // inside its edge instead.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:

@@ -23,6 +23,63 @@ bool isOpen(const QWidget* window) {
 
 } // namespace
 
+// Watches every top-level window of the program (message boxes and the print dialog included)
+// and, once the event that showed or hid one is handled, activates the window that should have
+// the keyboard.
+class WindowSwitcher::FocusFollower : public QObject {
+public:
+    explicit FocusFollower(WindowSwitcher& switcher) : QObject(&switcher), m_switcher(switcher) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        switch (window->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+            return false;
+        default:
+            break;
+        }
+        if (event->type() == QEvent::Show) {
+            m_shown = window;
+            // Its first focus is drawn at once, not only after the first Tab.
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        if (!m_queued) {
+            m_queued = true;
+            QTimer::singleShot(0, this, &FocusFollower::activateFront);
+        }
+        return false;
+    }
+
+private:
+    void activateFront() {
+        m_queued = false;
+        QWidget* shown = std::exchange(m_shown, nullptr);
+        if (m_switcher.m_ended)
+            return;
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front && isOpen(shown))
+            front = shown;
+        if (!front)
+            front = m_switcher.workingWindow();
+        if (isOpen(front) && QApplication::activeWindow() != front)
+            front->activateWindow();
+    }
+
+    WindowSwitcher& m_switcher;
+    QPointer<QWidget> m_shown;
+    bool m_queued = false;
+};
+
 WindowSwitcher::WindowSwitcher(StudyTables& tables, QObject* parent) : QObject(parent), m_tables(tables) {}
 
 OpeningWindow* WindowSwitcher::opening() const {
@@ -44,7 +101,18 @@ AboutBox* WindowSwitcher::aboutBox() const {
     return m_about;
 }
 
+QWidget* WindowSwitcher::workingWindow() const {
+    for (QWidget* window : {static_cast<QWidget*>(m_editor.data()), static_cast<QWidget*>(m_about.data()),
+                            static_cast<QWidget*>(m_main.data()), static_cast<QWidget*>(m_oneCard.data())}) {
+        if (isOpen(window))
+            return window;
+    }
+    return nullptr;
+}
+
 void WindowSwitcher::start() {
+    if (!m_focus)
+        m_focus = new FocusFollower(*this);
     m_opening = new OpeningWindow;
     connect(m_opening, &OpeningWindow::timedOut, this, &WindowSwitcher::openingTimedOut);
     watch(m_opening);

@@ -41,6 +41,11 @@ class WaitNotice;
 // nothing, and neither does a window that a switch has already closed. The splash, the wait
 // notices and the one-card window have no close box; only the switcher closes them, and a close
 // request from the desktop (Alt+F4, a task bar's "close") leaves them open.
+//
+// The keyboard follows the windows without help from a window manager (a kiosk, a bare X
+// session): a window that opens gets it, a modal one first, and when a window closes it goes back
+// to the window the learner works in. Under a window manager the same requests agree with what
+// the manager does anyway.
 class WindowSwitcher : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +59,8 @@ public:
     EditorWindow* editor() const;
     WaitNotice* waitNotice() const;
     AboutBox* aboutBox() const;
+    // The window that gets the keyboard when a window over it closes.
+    QWidget* workingWindow() const;
 
 signals:
     void programEnded(int status);
@@ -86,7 +93,10 @@ private:
     void scheduleEndCheck();
     void endIfNoWindowLeft();
 
+    class FocusFollower;
+
     StudyTables& m_tables;
+    FocusFollower* m_focus = nullptr;
     QPointer<OpeningWindow> m_opening;
     QPointer<MainWindow> m_main;
     QPointer<MainWindow> m_prepared; // the first main window, built while the splash shows

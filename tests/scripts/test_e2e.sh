@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the program on an X server of its own (Xvfb), driven with the mouse and the keyboard
-# through xdotool from tests/e2e/run_e2e.py, either with no window manager or under openbox, which
-# frames the windows as a learner's desktop does. Screenshots of every step and the program's
+# through xdotool from tests/e2e/run_e2e.py, then once more with the keyboard alone, its keys going
+# wherever the program put the input focus (tests/e2e/run_keyboard.py); either with no window
+# manager or under openbox, which frames the windows as a learner's desktop does. Screenshots of every step and the program's
 # output stay in $1/e2e-artifacts (no window manager) or $1/e2e-artifacts-openbox.
 # $1 = build directory, $2 = source directory, $3 = window manager: none (the default) or openbox.
 set -euo pipefail
@@ -37,9 +38,11 @@ stop() {
 }
 cleanup() {
   # The program, when the driver was stopped before it could end it (it runs in its own session).
-  if [ -s "$work/zelkora.pid" ]; then
-    kill -KILL -- "-$(cat "$work/zelkora.pid")" 2>/dev/null || true
-  fi
+  for pid_file in "$work/zelkora.pid" "$work/keyboard/zelkora.pid"; do
+    if [ -s "$pid_file" ]; then
+      kill -KILL -- "-$(cat "$pid_file")" 2>/dev/null || true
+    fi
+  done
   stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
@@ -86,4 +89,11 @@ timeout -k 5 240 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$companio
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
   echo "FAIL: the end-to-end run did not finish in time" >&2
 fi
+mkdir -p "$work/keyboard"
+keyboard=0
+timeout -k 5 120 python3 -B "$source/tests/e2e/run_keyboard.py" "$program" "$artefacts" "$work/keyboard" || keyboard=$?
+if [ "$keyboard" = 124 ] || [ "$keyboard" = 137 ]; then
+  echo "FAIL: the keyboard-only run did not finish in time" >&2
+fi
+[ "$status" != 0 ] || status=$keyboard
 exit "$status"

@@ -1,0 +1,312 @@
+"""Zelkora end to end with the keyboard alone: the learner's whole path, from the start to the
+exit, with key presses that go wherever the X server's input focus is. Nothing here gives a window
+the focus: the program itself must give it to each window it opens and back to the window under a
+dialog that closes, with or without a window manager.
+
+    run_keyboard.py PROGRAM ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
+
+Exit status 0 when every check passed; the reasons for a failure go to stderr."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from xsession import (Abort, Display, file_bytes, live_geometry, park_mouse, process_alive, run,  # noqa: E402
+                      screenshot, wait_for_file, wait_until)
+import fixtures  # noqa: E402
+import xsession  # noqa: E402
+from run_e2e import (card_rect, cards_rect, classify, is_blue, is_red, moved, ONE_CARD_PANEL,  # noqa: E402
+                     MAIN_CLIENT_HEIGHT, MAIN_STATUS_HEIGHT)
+
+# From card 1's strip, the main window's first focus: the nine other cards, the drive list and the
+# folder list lie before the file list.
+TABS_TO_MAIN_FILE_LIST = 12
+# From the file list: the side panel's tab strip.
+TABS_TO_SIDE_PANEL = 1
+# From the editor's first focus, its drive list: the folder list, then the file list.
+TABS_TO_EDITOR_FILE_LIST = 2
+# From the editor's file list: the shuffle button, the name box, save, delete and return lie
+# before the edit box.
+TABS_TO_EDIT_BOX = 6
+
+
+def kind_of(window):
+    if window.name and window.name.startswith("Zelkora ヘルプ"):
+        return "help"
+    return {"ﾊﾞｰｼﾞｮﾝ情報": "about"}.get(window.name) or classify(window)
+
+
+def press(*names):
+    """Keys as the keyboard sends them: to whichever window has the input focus."""
+    for name in names:
+        run("xdotool", "key", "--clearmodifiers", name)
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "15", "--clearmodifiers", text)
+
+
+def focused():
+    return int(run("xdotool", "getwindowfocus", check=False).strip() or "0")
+
+
+class KeyboardScenario:
+    def __init__(self, program, artefacts, work):
+        self.program = program
+        self.artefacts = artefacts
+        self.work = work
+        self.data = os.path.join(work, "data")
+        self.failures = []
+        self.process = None
+        self.display = None
+        self.leaving = False
+
+    def check(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+            print("  FAIL: " + message, file=sys.stderr)
+        return condition
+
+    def shot(self, name):
+        return os.path.join(self.artefacts, "kb-" + name + ".png")
+
+    def path(self, name):
+        return os.path.join(self.data, name)
+
+    def step(self, title, *allowed):
+        print("step: " + title, flush=True)
+        self.display.expect(*allowed)
+        for window in self.display.unexpected:
+            self.check(False, "unexpected window: %s" % window)
+        self.display.unexpected.clear()
+
+    def still_running(self, what):
+        if self.process.poll() is not None and not self.leaving:
+            raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
+
+    def window_with_focus(self, kinds, what):
+        """Waits until exactly the windows of `kinds` are mapped and the first of them has the
+        keyboard; returns it."""
+        windows = self.display.wait_for(kinds, what)
+        window = windows[kinds[0]]
+        wait_until(lambda: focused() == window.wid, "%s to have the keyboard (focus on %s)" % (what, hex(focused())))
+        return window
+
+    def menu(self, menu_key, entry_key):
+        press(menu_key)
+        wait_until(self.display.popup_open, "the menu to open after " + menu_key)
+        press(entry_key)
+
+    def working_copy(self, name, what):
+        expected = fixtures.working_copy(fixtures.FILES[name])
+        return wait_for_file(self.path("kpri.da1"), what, lambda data: data == expected)
+
+    def shuffled(self, before, what):
+        return wait_for_file(self.path("kpri.da1"), what,
+                             lambda data: data != before and fixtures.shuffle_problem(fixtures.FILES["animals.dat"],
+                                                                                      data) is None)
+
+    def main_origin(self, main):
+        x, y, width, height = live_geometry(main)
+        return x, y + height - MAIN_CLIENT_HEIGHT - MAIN_STATUS_HEIGHT
+
+    def faces(self, main, colour, what):
+        """Waits until every card of the main window shows text of `colour` (is_blue or is_red)
+        and none of the other."""
+        origin = self.main_origin(main)
+        other = is_red if colour is is_blue else is_blue
+
+        def shown():
+            image = screenshot(self.shot("faces"))
+            return all(image.count(moved(card_rect(k), origin), colour) > 0 and
+                       image.count(moved(card_rect(k), origin), other) == 0 for k in range(1, 11))
+
+        wait_until(shown, what)
+
+    # The steps.
+
+    def start(self):
+        self.step("start: the main window has the keyboard without a click", "splash", "main")
+        env = dict(os.environ)
+        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
+            env.pop(name, None)
+        home = os.path.join(self.work, "home")
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env.update(QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
+        self.stdout = open(os.path.join(self.artefacts, "zelkora-keyboard.stdout"), "w")
+        self.stderr = open(os.path.join(self.artefacts, "zelkora-keyboard.stderr"), "w")
+        self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
+                                        stderr=self.stderr, start_new_session=True)
+        with open(os.path.join(self.work, "zelkora.pid"), "w") as f:
+            f.write("%d\n" % self.process.pid)
+        xsession.guards.append(self.still_running)
+        # Over the bare root window: the keys cannot reach a window because the pointer is on it.
+        park_mouse()
+        return self.window_with_focus(["main"], "the main window")
+
+    def load(self, main):
+        self.step("Tab to the file list, Space loads the first file, Down and Up move on and back", "main")
+        press(*["Tab"] * TABS_TO_MAIN_FILE_LIST)
+        # The list's first row is current but not selected: Space selects it.
+        press("space")
+        self.working_copy("animals.dat", "kpri.da1 to hold animals.dat after Tab to the file list and Space")
+        press("Down")
+        self.working_copy("kanji.TXT", "kpri.da1 to hold kanji.TXT after Down")
+        press("Up")
+        self.working_copy("animals.dat", "kpri.da1 to hold animals.dat again after Up")
+        self.faces(main, is_blue, "every card to show its question after the load")
+
+    def study_keys(self, main, where):
+        self.step("Alt+A, Alt+Q and Alt+K " + where, "main")
+        press("alt+a")
+        self.faces(main, is_red, "every card to show its answer after Alt+A " + where)
+        screenshot(self.shot("answers-" + where.split()[-1]))
+        press("alt+q")
+        self.faces(main, is_blue, "every card to show its question after Alt+Q " + where)
+        before = file_bytes(self.path("kpri.da1"))
+        press("alt+k")
+        self.shuffled(before, "kpri.da1 to hold a new shuffle after Alt+K " + where)
+
+    def side_panel(self, main):
+        self.step("Tab to the side panel, Right to its 編集 tab", "main")
+        press(*["Tab"] * TABS_TO_SIDE_PANEL)
+        press("Right")
+        time.sleep(0.2)
+        self.study_keys(main, "on the 編集 tab")
+
+    def one_card(self):
+        self.step("１カードモード with Alt+F O; Alt+A turns its cards; Alt+X returns", "main", "one-card")
+        self.menu("alt+f", "o")
+        one = self.window_with_focus(["one-card"], "the one-card window")
+        x, y, _, _ = live_geometry(one)
+        panel = moved(ONE_CARD_PANEL, (x, y))
+        press("alt+a")
+        wait_until(lambda: screenshot(self.shot("one-card-answer")).count(panel, is_red) > 0,
+                   "the one-card window's card to show its answer after Alt+A")
+        press("alt+x")
+        return self.window_with_focus(["main"], "a fresh main window after Alt+X in the one-card window")
+
+    def editor(self, main):
+        self.step("the editor: Alt+E E, load by keys, type, Alt+S, Return, Alt+X",
+                  "main", "editor", "message", "notice")
+        self.menu("alt+e", "e")
+        editor = self.window_with_focus(["editor", "main"], "the editor")
+        press(*["Tab"] * TABS_TO_EDITOR_FILE_LIST)
+        press("space")
+        self.working_copy("animals.dat", "the editor's file list to load animals.dat after Tab and Space")
+        original = file_bytes(self.path("animals.dat"))
+        press(*["Tab"] * TABS_TO_EDIT_BOX)
+        press("ctrl+Home")
+        typed = "Keyboard: "
+        type_text(typed)
+        press("alt+s")
+        question = self.window_with_focus(["message", "editor", "main"], "the save question")
+        press("Return")
+        saved = wait_for_file(self.path("animals.dat"), "animals.dat to be saved", lambda data: data != original)
+        # The edit box holds the working copy, which ends in one more CR LF.
+        self.check(saved == typed.encode("ascii") + original + b"\r\n",
+                   "animals.dat after the save: %r, expected the typed text before its old bytes" % saved[:40])
+        fresh = wait_until(lambda: (self.display.kinds() == ["editor", "main"] and
+                                    self.display.find("editor").wid != editor.wid and self.display.find("editor")),
+                           "a fresh editor after the save")
+        self.check(question.wid != fresh.wid, "the save question is still there")
+        wait_until(lambda: focused() == fresh.wid, "the fresh editor to have the keyboard")
+        press("alt+x")
+        back = wait_until(lambda: (self.display.kinds() == ["main"] and self.display.find("main").wid != main.wid and
+                                   self.display.find("main")), "a fresh main window after Alt+X in the editor")
+        wait_until(lambda: focused() == back.wid, "the fresh main window to have the keyboard")
+        return back
+
+    def print_sheet(self, main):
+        self.step("print to a PDF file with Alt+F P; the keyboard comes back to the main window",
+                  "main", "print dialog")
+        self.menu("alt+f", "p")
+        self.window_with_focus(["print dialog", "main"], "the print dialog")
+        pdf = os.path.join(self.work, "keyboard-sheet.pdf")
+        press("alt+n", "End", "alt+f", "ctrl+a")
+        type_text(pdf)
+        press("Return")
+        self.window_with_focus(["main"], "the main window after the print dialog")
+        wait_until(lambda: subprocess.run(["pdfinfo", pdf], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0, "a PDF file at " + pdf)
+
+    def about_and_help(self):
+        self.step("the about box: Alt+H A, Return; help: Alt+H H, Esc", "main", "about", "help")
+        self.menu("alt+h", "a")
+        self.window_with_focus(["about", "main"], "the about box")
+        press("Return")
+        self.window_with_focus(["main"], "the main window after the about box")
+        self.menu("alt+h", "h")
+        self.window_with_focus(["help", "main"], "the help window")
+        press("Escape")
+        self.window_with_focus(["main"], "the main window after Esc in the help window")
+
+    def leave(self):
+        self.step("the exit: Alt+F X, Return", "main", "exit question")
+        self.menu("alt+f", "x")
+        self.window_with_focus(["exit question", "main"], "the exit question")
+        self.leaving = True
+        press("Return")
+        try:
+            status = self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Abort("the program is still running 10 s after the exit was confirmed")
+        self.check(status == 0, "the program ended with status %d after Yes" % status)
+        wait_until(lambda: self.display.kinds() == [], "the windows to go", timeout=5)
+
+    def run(self):
+        fixtures.write_data_folder(self.data)
+        self.display = Display(os.path.join(self.artefacts, "x-events-keyboard.log"), kind_of)
+        try:
+            main = self.start()
+            self.load(main)
+            self.study_keys(main, "on the 学習 tab")
+            self.side_panel(main)
+            main = self.one_card()
+            main = self.editor(main)
+            self.print_sheet(main)
+            self.about_and_help()
+            self.leave()
+            self.step("done")
+        except Abort as problem:
+            self.check(False, str(problem))
+            print("  mapped windows: %s; focus on %s" % (self.display.mapped(), hex(focused())), file=sys.stderr)
+            try:
+                screenshot(self.shot("99-at-failure"))
+            except Abort:
+                pass
+        finally:
+            self.stop()
+        return not self.failures
+
+    def stop(self):
+        if self.process is not None:
+            if self.process.poll() is None:
+                self.check(False, "the program was still running at the end: killed")
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+            elif self.process.returncode < 0:
+                self.check(False, "the program died of signal %d" % -self.process.returncode)
+            self.stdout.close()
+            self.stderr.close()
+        if self.display is not None:
+            self.display.close()
+
+
+def main():
+    program, artefacts, work = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    started = time.monotonic()
+    ok = KeyboardScenario(program, artefacts, work).run()
+    print("keyboard only: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
