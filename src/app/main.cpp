@@ -1,4 +1,5 @@
 #include "core/ProcessGuards.h"
+#include "windows/DisplayPlatform.h"
 #include "windows/Fonts.h"
 #include "windows/HelpLauncher.h"
 #include "windows/JapaneseTranslation.h"
@@ -11,7 +12,13 @@ int main(int argc, char* argv[]) {
     zelk::guardFileWrites();
     // The page tables outlive every window, the application included.
     zelk::StudyTables tables;
+    const QByteArray platform = zelk::chooseDisplayPlatform(zelk::DisplayEnvironment::current(), argc, argv);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // The choice is this program's own: what it starts (the help viewer) makes its own.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
     QApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("zelkora"));

@@ -41,8 +41,11 @@ QString OneCardWindow::buttonName(int card) {
     return QStringLiteral("Command%1").arg(number);
 }
 
+// A plain top-level window without a frame, not a tool window: while it is open it is the
+// program's only window, and the desktop's window list and Alt+Tab must still reach it. Without a
+// frame it has no title bar to move it by and no edge to resize it by.
 OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_table(table) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table) {
     setObjectName(QStringLiteral("zelk1"));
     setWindowTitle(QStringLiteral("１カードモード"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -18,7 +18,8 @@ class StudyCards;
 class TextBox;
 
 // The one-card window "zelk1": the ten cards of page 1 one at a time, large, with its own lists,
-// boxes and page table. It stands in for the main window while it is open.
+// boxes and page table. It stands in for the main window while it is open, and so stays in the
+// desktop's window list.
 class OneCardWindow : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@ The X server may run a window manager or none: the windows are followed either w
 Exit status 0 when every check passed; the reasons for a failure go to stderr."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -113,6 +114,7 @@ class Scenario:
         self.screen = None  # (0, 0, width, height)
         self.imported = False  # the word list's import wrote its data file
         self.first_load = None  # the cards right after the first load of animals.dat
+        self.window_manager = os.environ.get("E2E_WINDOW_MANAGER", "none")
 
     # Bookkeeping.
 
@@ -166,6 +168,23 @@ class Scenario:
         if wx or wy or ax or ay:
             print("  %s: %+.1f, %+.1f px off centre (frame decorations %+.1f, %+.1f and %+.1f, %+.1f)"
                   % (what, dx, dy, wx, wy, ax, ay))
+
+    def check_reachable(self, window, what):
+        """The desktop's window list and Alt+Tab show the window: a normal window, not a utility or
+        one kept out of the task bar; under a window manager, one of the windows it manages."""
+        props = run("xprop", "-id", str(window.wid), "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", check=False)
+        types = re.search(r"_NET_WM_WINDOW_TYPE\(ATOM\) = (.*)", props)
+        types = [t.strip() for t in types.group(1).split(",")] if types else []
+        self.check("_NET_WM_WINDOW_TYPE_NORMAL" in types and "_NET_WM_WINDOW_TYPE_UTILITY" not in types,
+                   "%s has the window types %s, not a normal window's" % (what, types))
+        state = re.search(r"_NET_WM_STATE\(ATOM\) = (.*)", props)
+        state = [t.strip() for t in state.group(1).split(",")] if state else []
+        hidden = [t for t in state if t in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER")]
+        self.check(not hidden, "%s is kept out of the window list: %s" % (what, hidden))
+        if self.window_manager != "none":
+            listed = re.findall(r"0x[0-9a-f]+", run("xprop", "-root", "_NET_CLIENT_LIST"))
+            self.check(window.wid in [int(w, 16) for w in listed],
+                       "%s is not in the window manager's _NET_CLIENT_LIST %s" % (what, listed))
 
     def main_origin(self, main):
         x, y, width, height = live_geometry(main)
@@ -256,7 +275,15 @@ class Scenario:
         runtime = os.path.join(self.work, "runtime")
         os.makedirs(home, exist_ok=True)
         os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env.update(QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
+        env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
+        if self.window_manager == "none":
+            env.update(QT_QPA_PLATFORM="xcb")
+        else:
+            # A learner's Wayland desktop with Xwayland beside it: no QT_QPA_PLATFORM, a Wayland
+            # session (whose socket is not there). The program asks for X itself, where it places
+            # its windows, and Qt has no Wayland plugin to complain about.
+            env.pop("QT_QPA_PLATFORM", None)
+            env.update(XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY="wayland-zelkora-e2e")
         self.stdout = open(os.path.join(self.artefacts, "zelkora.stdout"), "w")
         self.stderr = open(os.path.join(self.artefacts, "zelkora.stderr"), "w")
         self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
@@ -434,6 +461,7 @@ class Scenario:
         self.check(order == [("map", "one-card"), ("unmap", "main")],
                    "switching to the one-card window: %s" % order)
         self.check_centred(one, main, "the one-card window")
+        self.check_reachable(one, "the one-card window")
         x, y, _, _ = live_geometry(one)
         panel = moved(ONE_CARD_PANEL, (x, y))
         self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
@@ -667,6 +695,11 @@ class Scenario:
                 errors = f.read()
             for mark in ("ASSERT", "Segmentation", "AddressSanitizer", "runtime error:", "terminate called"):
                 self.check(mark not in errors, "the program's stderr reports %r" % mark)
+            if self.window_manager != "none":
+                # On the Wayland session the program went to X by its own choice, without trying
+                # Wayland first.
+                self.check("wayland" not in errors.lower(), "the program's stderr mentions Wayland: %s"
+                           % [line for line in errors.splitlines() if "wayland" in line.lower()][:3])
         if self.display is not None:
             self.display.close()
 

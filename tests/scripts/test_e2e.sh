@@ -2,8 +2,10 @@
 # End to end: the program on an X server of its own (Xvfb), driven with the mouse and the keyboard
 # through xdotool from tests/e2e/run_e2e.py, then once more with the keyboard alone, its keys going
 # wherever the program put the input focus (tests/e2e/run_keyboard.py); either with no window
-# manager or under openbox, which frames the windows as a learner's desktop does. Screenshots of every step and the program's
-# output stay in $1/e2e-artifacts (no window manager) or $1/e2e-artifacts-openbox.
+# manager or under openbox, which frames the windows as a learner's desktop does and keeps the
+# list of windows that Alt+Tab and a window list show; that run stands for a Wayland session with
+# Xwayland. Screenshots of every step and the program's output stay in $1/e2e-artifacts (no window
+# manager) or $1/e2e-artifacts-openbox.
 # $1 = build directory, $2 = source directory, $3 = window manager: none (the default) or openbox.
 set -euo pipefail
 
@@ -85,7 +87,7 @@ if [ "$wm" = openbox ]; then
 fi
 
 status=0
-timeout -k 5 240 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$companion" "$artefacts" "$work" || status=$?
+E2E_WINDOW_MANAGER=$wm timeout -k 5 240 python3 -B "$source/tests/e2e/run_e2e.py" "$program" "$companion" "$artefacts" "$work" || status=$?
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
   echo "FAIL: the end-to-end run did not finish in time" >&2
 fi

@@ -1106,7 +1106,7 @@ void EditorTest::waysOut() {
         t.editor->close();
     settle();
 
-    // An accelerator clicks its button a moment later, as a click shows.
+    // The ways out that go through the event loop (the close box) take a moment.
     QTRY_COMPARE(t.returned->count(), returns);
     QCOMPARE(t.reopened->count(), 0);
     QCOMPARE(!t.editor.isNull(), editorStays);

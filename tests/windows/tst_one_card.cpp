@@ -70,6 +70,7 @@ private slots:
     void cleanup();
 
     void openingShowsCardOneWithPlaceholders();
+    void isAnOrdinaryTopLevelWindow();
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
     void edgesAreDrawn();
@@ -96,6 +97,7 @@ private slots:
 
     void escapeDoesNotLeave();
     void returnButtonAsksToLeave();
+    void altXLeavesAtOnce();
 
 private:
     OneCardWindow* openWindow(QWidget* opener = nullptr);
@@ -186,6 +188,24 @@ void TstOneCard::openingShowsCardOneWithPlaceholders() {
     QCOMPARE(textBox(window, 4)->inputLimit(), 72);
     QCOMPARE(textBox(window, 23)->inputLimit(), 144);
     QCOMPARE(textBox(window, 4)->font().pointSizeF(), 18.0);
+}
+
+// While it is open it is the program's only window: the desktop lists it among the windows to
+// switch to, as the main window, not as a tool window that belongs to another one.
+void TstOneCard::isAnOrdinaryTopLevelWindow() {
+    QWidget opener;
+    opener.show();
+    OneCardWindow* window = openWindow(&opener);
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->parentWidget(), nullptr);
+    QCOMPARE(window->windowType(), Qt::Window);
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window->windowHandle());
+    // What the desktop is told: a normal window of its own, no owner to hide behind.
+    QCOMPARE(window->windowHandle()->type(), Qt::Window);
+    QCOMPARE(window->windowHandle()->transientParent(), nullptr);
+    QCOMPARE(window->windowHandle()->modality(), Qt::NonModal);
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
 }
 
 void TstOneCard::controlsStandAtTheirPlaces_data() {
@@ -590,6 +610,19 @@ void TstOneCard::returnButtonAsksToLeave() {
     OneCardWindow* window = openWindow();
     QSignalSpy leaving(window, &OneCardWindow::returnRequested);
     clickButton(window, QStringLiteral("Command1"));
+    QCOMPARE(leaving.count(), 1);
+}
+
+// Alt+X is the button's letter: it asks to leave within the key press, with no wait for the
+// pressed look, so the main window opens at once.
+void TstOneCard::altXLeavesAtOnce() {
+    OneCardWindow* window = openWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QSignalSpy leaving(window, &OneCardWindow::returnRequested);
+    QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(leaving.count(), 1);
+    QTest::keyClick(window, Qt::Key_X);
     QCOMPARE(leaving.count(), 1);
 }
 
