@@ -2,6 +2,7 @@
 // export) into data files of one whole page each, ten pairs a file.
 
 #include "core/CardPage.h"
+#include "core/Cp932.h"
 #include "core/TextCodec.h"
 #include "core/TextFiles.h"
 #include "tools/CommandLine.h"
@@ -36,6 +37,9 @@ const char* const ImportHelp =
     "  「\"」は「”」に、フィールドの中の改行やタブは空白に (警告あり)、\n"
     "  前後の半角スペースは削除、「,」を含む文字は「\"」で囲みます。\n"
     "カードの入力の上限 (72 文字、問題10と答え10は 144 文字) を超える文字は、警告してそのまま書き込みます。\n"
+    "コードページ932で書くファイルでは、「¥」「〜」「−」「—」「‖」「¢」「£」「¬」「‾」「·」、\n"
+    "ノーブレークスペースを似た文字 (「\\」「～」「－」「―」「∥」「￠」「￡」「￢」「~」「・」、空白) で\n"
+    "書き、行ごとに警告します。--encoding utf-8 を付ければ元の文字のまま書きます。\n"
     "\n"
     "オプション:\n"
     "  -o, --output FOLDER    書き込むフォルダ (なければ作ります)\n"
@@ -69,6 +73,26 @@ struct Pair {
 QString characterName(char32_t c) {
     return QStringLiteral("「%1」(U+%2)")
         .arg(QString::fromUcs4(&c, 1), QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+}
+
+// The characters of `text` that code page 932 writes as a look-alike, each with its look-alike,
+// as "「¥」(U+00A5) を「\」(U+005C) に"; `listed` keeps the characters already named.
+QStringList lookAlikesIn(const QString& text, QString& listed) {
+    QStringList named;
+    for (const QChar c : text) {
+        const char16_t lookAlike = Cp932::lookAlike(c.unicode());
+        if (lookAlike == c.unicode() || listed.contains(c))
+            continue;
+        listed.append(c);
+        named << QStringLiteral("%1 を%2 に").arg(characterName(c.unicode()), characterName(lookAlike));
+    }
+    return named;
+}
+
+QString lookAlikeWarning(const QStringList& named) {
+    return QStringLiteral("コードページ932にない文字を似た文字で書きました: %1。"
+                          "元の文字のまま書くには --encoding utf-8 を付けてください。")
+        .arg(named.join(QStringLiteral("、")));
 }
 
 QString encodingName(const TextCodec& codec) {
@@ -231,25 +255,14 @@ int runImport(const QStringList& arguments) {
     const QString promptText = importer.safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
                                                                        : QString::fromUtf8(DefaultPrompt),
                                              0, QStringLiteral("--prompt"));
-    std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
-    for (const Warning& warning : warnings)
-        err << QStringLiteral("警告: %1%2\n")
-                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
-                        warning.text);
-
-    const std::vector<Pair>& pairs = importer.pairs();
-    if (pairs.empty()) {
-        err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")
-                   .arg(listPath);
-        return 2;
-    }
-
     // One file per ten pairs; the numbers take at least two digits so that the names sort.
+    const std::vector<Pair>& pairs = importer.pairs();
     const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
     const int digits = std::max(2, int(QString::number(fileCount).size()));
     OutputSet files;
     std::vector<std::pair<TextCodec, int>> written; // encoding and pair count of each file
+    QString failure;                                // why nothing is written
+    QString optionsListed;                          // look-alikes already named for --title and --prompt
     for (int n = 1; n <= fileCount; ++n) {
         PageTexts texts;
         texts.at(CardPage::titleField() - 1) = titleText;
@@ -275,23 +288,51 @@ int runImport(const QStringList& arguments) {
                     pairs[first +
                           std::size_t((page.badField - CardPage::questionField(1)) % CardPage::CardCount)]
                         .line);
-            err << QStringLiteral(
-                       "%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
-                       "何も書き込んでいません。\n")
-                       .arg(place, characterName(page.badCharacter));
-            return 2;
+            failure =
+                QStringLiteral("%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
+                               "何も書き込んでいません。")
+                    .arg(place, characterName(page.badCharacter));
+            break;
         }
         if (page.fault == PageBytes::Fault::Misread) {
-            err << QStringLiteral("%1 つ目のファイルは %2 で書くと別の文字コードとして読まれてしまいます "
-                                  "(半角カタカナの並びなど)。--encoding を付けずに実行してください。"
-                                  "何も書き込んでいません。\n")
-                       .arg(n)
-                       .arg(encodingName(page.codec));
-            return 2;
+            failure = QStringLiteral("%1 つ目のファイルは %2 で書くと別の文字コードとして読まれてしまいます "
+                                     "(半角カタカナの並びなど)。--encoding を付けずに実行してください。"
+                                     "何も書き込んでいません。")
+                          .arg(n)
+                          .arg(encodingName(page.codec));
+            break;
+        }
+        if (!page.codec.isUtf8()) {
+            // Code page 932 writes some characters as a look-alike: say which, row by row.
+            for (std::size_t i = first; i < end; ++i) {
+                QString listed;
+                const QStringList named = lookAlikesIn(pairs[i].question + pairs[i].answer, listed);
+                if (!named.isEmpty())
+                    warnings.push_back({pairs[i].line, lookAlikeWarning(named)});
+            }
+            const QStringList named = lookAlikesIn(titleText + promptText, optionsListed);
+            if (!named.isEmpty())
+                warnings.push_back({0, lookAlikeWarning(named)});
         }
         const QString fileName = QStringLiteral("%1-%2.dat").arg(stem).arg(n, digits, 10, QLatin1Char('0'));
         files.add(QDir(folder).filePath(fileName), page.bytes);
         written.emplace_back(page.codec, int(end - first));
+    }
+
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
+    for (const Warning& warning : warnings)
+        err << QStringLiteral("警告: %1%2\n")
+                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
+                        warning.text);
+    if (pairs.empty()) {
+        err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")
+                   .arg(listPath);
+        return 2;
+    }
+    if (!failure.isEmpty()) {
+        err << failure << '\n';
+        return 2;
     }
 
     const QStringList refusals = files.refusals(commandLine.isSet(force), {listPath});
