@@ -40,6 +40,8 @@ const char* const ImportHelp =
     "コードページ932で書くファイルでは、「¥」「〜」「−」「—」「‖」「¢」「£」「¬」「‾」「·」、\n"
     "ノーブレークスペースを似た文字 (「\\」「～」「－」「―」「∥」「￠」「￡」「￢」「~」「・」、空白) で\n"
     "書き、行ごとに警告します。--encoding utf-8 を付ければ元の文字のまま書きます。\n"
+    "1回に取り込めるのは 100000 組 (ファイル 10000 個) までです。それより長い一覧は何も作らずに\n"
+    "断ります。1行で読むのは 1000 列までです。\n"
     "\n"
     "オプション:\n"
     "  -o, --output FOLDER    書き込むフォルダ (なければ作ります)\n"
@@ -112,36 +114,50 @@ std::array<int, 2> cardColumns(const QList<int>& reserved) {
     return columns;
 }
 
+// At most this many pairs, ten to a file: the files are all made before the first is written.
+constexpr std::size_t MaxPairs = 100000;
+
 class Importer {
 public:
-    Importer(const DelimitedList& list, std::vector<Warning>& warnings) : m_warnings(warnings) {
-        for (const ListNote& note : list.notes())
-            warn(note.line, note.text);
-        const std::array<int, 2> columns = cardColumns(list.reservedColumns());
+    // Reads the list's rows into pairs, one row at a time; stops at the row that would be pair
+    // MaxPairs + 1 (see `overflowLine`).
+    Importer(QStringView text, const DelimitedList::Options& options, std::vector<Warning>& warnings)
+        : m_warnings(warnings) {
         int extraColumnLine = 0;
         int noAnswerLine = 0;
         int noAnswerRows = 0;
-        for (const ListRow& row : list.rows()) {
-            for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
-                const int column = int(i) + 1;
-                if (column != columns[0] && column != columns[1] &&
-                    !list.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
-                    extraColumnLine = row.line;
-            }
-            if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
-                noAnswerLine = row.line;
-            const QString question = row.fields.value(columns[0] - 1);
-            const QString answer = row.fields.value(columns[1] - 1);
-            Pair pair;
-            pair.line = row.line;
-            pair.question = safe(list.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
-                                 QStringLiteral("問題"));
-            pair.answer = safe(list.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
-                               QStringLiteral("答え"));
-            if (pair.question.isEmpty() && pair.answer.isEmpty())
-                continue; // e.g. a row with only tags
-            m_pairs.push_back(std::move(pair));
-        }
+        const DelimitedList list =
+            DelimitedList::read(text, options, [&](const DelimitedList& list, ListRow&& row) {
+                const std::array<int, 2> columns = cardColumns(list.reservedColumns());
+                for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
+                    const int column = int(i) + 1;
+                    if (column != columns[0] && column != columns[1] &&
+                        !list.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
+                        extraColumnLine = row.line;
+                }
+                if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
+                    noAnswerLine = row.line;
+                const QString question = row.fields.value(columns[0] - 1);
+                const QString answer = row.fields.value(columns[1] - 1);
+                Pair pair;
+                pair.line = row.line;
+                pair.question = safe(list.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
+                                     QStringLiteral("問題"));
+                pair.answer = safe(list.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
+                                   QStringLiteral("答え"));
+                if (pair.question.isEmpty() && pair.answer.isEmpty())
+                    return true; // e.g. a row with only tags
+                if (m_pairs.size() == MaxPairs) {
+                    m_overflowLine = row.line;
+                    return false;
+                }
+                m_pairs.push_back(std::move(pair));
+                return true;
+            });
+        std::vector<Warning> notes;
+        for (const ListNote& note : list.notes())
+            notes.push_back({note.line, note.text});
+        m_warnings.insert(m_warnings.begin(), notes.begin(), notes.end());
         if (extraColumnLine > 0)
             warn(extraColumnLine, QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
         if (noAnswerRows > 0)
@@ -152,6 +168,8 @@ public:
     }
 
     const std::vector<Pair>& pairs() const { return m_pairs; }
+    // The line of the row past MaxPairs pairs, or 0.
+    int overflowLine() const { return m_overflowLine; }
 
     QString safe(const QString& text, int line, const QString& what) {
         const SafeText safe = SafeField::make(text);
@@ -185,6 +203,7 @@ private:
 
     std::vector<Warning>& m_warnings;
     std::vector<Pair> m_pairs;
+    int m_overflowLine = 0;
 };
 
 } // namespace
@@ -239,24 +258,37 @@ int runImport(const QStringList& arguments) {
     if (stem.contains(u'/') || stem == u"." || stem == u"..")
         return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
-    const FileBytes read = readFileBytes(listPath);
-    if (!read.ok()) {
-        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
+    std::vector<Warning> warnings;
+    std::optional<Importer> importer;
+    {
+        // The list's bytes and text are let go once the pairs are read from them.
+        FileBytes read = readFileBytes(listPath);
+        if (!read.ok()) {
+            err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
+            return 2;
+        }
+        QString text = TextCodec::forFile(read.bytes).decode(read.bytes);
+        read.bytes = QByteArray();
+        importer.emplace(text, listOptions, warnings);
+    }
+    if (importer->overflowLine() > 0) {
+        err << QStringLiteral("%1: 一覧の問題と答えが多すぎます。1回に取り込めるのは %2 組 (ファイル %3 個) "
+                              "までで、%4行目の組がその次です。一覧を分けて取り込んでください。"
+                              "何も書き込んでいません。\n")
+                   .arg(listPath)
+                   .arg(MaxPairs)
+                   .arg(MaxPairs / CardPage::CardCount)
+                   .arg(importer->overflowLine());
         return 2;
     }
-    const TextCodec listCodec = TextCodec::forFile(read.bytes);
-    const DelimitedList list = DelimitedList::read(listCodec.decode(read.bytes), listOptions);
-
-    std::vector<Warning> warnings;
-    Importer importer(list, warnings);
     // Title and prompt follow the same rules as the list's texts; their warnings name the option.
-    const QString titleText = importer.safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
-                                            QStringLiteral("--title"));
-    const QString promptText = importer.safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
-                                                                       : QString::fromUtf8(DefaultPrompt),
-                                             0, QStringLiteral("--prompt"));
+    const QString titleText = importer->safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
+                                             QStringLiteral("--title"));
+    const QString promptText = importer->safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
+                                                                        : QString::fromUtf8(DefaultPrompt),
+                                              0, QStringLiteral("--prompt"));
     // One file per ten pairs; the numbers take at least two digits so that the names sort.
-    const std::vector<Pair>& pairs = importer.pairs();
+    const std::vector<Pair>& pairs = importer->pairs();
     const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
     const int digits = std::max(2, int(QString::number(fileCount).size()));
     OutputSet files;

@@ -265,6 +265,15 @@ expect_status 1 "look-alike in the title"
 expect_errors "警告: コードページ932にない文字を似た文字で書きました: 「¥」(U+00A5) を「\\」(U+005C) に。" \
   "look-alike in the title"
 
+# A list of more pairs than one import takes is refused before any file is made; the message
+# names the row past the limit (here after a blank row and a row of tags only).
+python3 -c 'import sys; open(sys.argv[1], "w").write("\n\t\ttag\n" + "q\ta\n" * 100001)' "$work/many.tsv"
+run import "$work/many.tsv" -o "$work/many"
+expect_status 2 "list of too many pairs"
+expect_errors "1回に取り込めるのは 100000 組 (ファイル 10000 個) までで、100003行目の組がその次です。" \
+  "list of too many pairs"
+[ ! -e "$work/many" ] && pass || fail "list of too many pairs: folder made"
+
 # Lists with nothing to import, and usage errors.
 printf '\r\n ,  \r\n' >"$work/blank.csv"
 run import "$work/blank.csv" -o "$work/none"
