@@ -338,11 +338,13 @@ int runImport(const QStringList& arguments) {
             // Code page 932 writes some characters as a look-alike: say which, row by row.
             for (std::size_t i = first; i < end; ++i) {
                 QString listed;
-                const QStringList named = lookAlikesIn(pairs[i].question + pairs[i].answer, listed);
+                const QStringList named =
+                    lookAlikesIn(pairs[i].question, listed) + lookAlikesIn(pairs[i].answer, listed);
                 if (!named.isEmpty())
                     warnings.push_back({pairs[i].line, lookAlikeWarning(named)});
             }
-            const QStringList named = lookAlikesIn(titleText + promptText, optionsListed);
+            const QStringList named =
+                lookAlikesIn(titleText, optionsListed) + lookAlikesIn(promptText, optionsListed);
             if (!named.isEmpty())
                 warnings.push_back({0, lookAlikeWarning(named)});
         }
