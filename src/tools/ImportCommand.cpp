@@ -127,12 +127,12 @@ public:
         int noAnswerLine = 0;
         int noAnswerRows = 0;
         const DelimitedList list =
-            DelimitedList::read(text, options, [&](const DelimitedList& list, ListRow&& row) {
-                const std::array<int, 2> columns = cardColumns(list.reservedColumns());
+            DelimitedList::read(text, options, [&](const DelimitedList& reading, ListRow&& row) {
+                const std::array<int, 2> columns = cardColumns(reading.reservedColumns());
                 for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
                     const int column = int(i) + 1;
                     if (column != columns[0] && column != columns[1] &&
-                        !list.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
+                        !reading.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
                         extraColumnLine = row.line;
                 }
                 if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
@@ -141,9 +141,9 @@ public:
                 const QString answer = row.fields.value(columns[1] - 1);
                 Pair pair;
                 pair.line = row.line;
-                pair.question = safe(list.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
-                                     QStringLiteral("問題"));
-                pair.answer = safe(list.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
+                pair.question = safe(reading.holdsHtml() ? HtmlText::toPlainText(question) : question,
+                                     row.line, QStringLiteral("問題"));
+                pair.answer = safe(reading.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
                                    QStringLiteral("答え"));
                 if (pair.question.isEmpty() && pair.answer.isEmpty())
                     return true; // e.g. a row with only tags
