@@ -24,8 +24,10 @@ struct Cp932Code {
     unsigned short code;
 };
 
-// The tables come from Qt's converter at build time; opening that converter at run time would
-// map its library's conversion data and code, about a megabyte, for the first file loaded.
+// The tables are written at build time (tables/MakeCp932Tables.cpp) from Qt's converter's
+// reading of the code page, less its swap of three control bytes; opening that converter at run
+// time would map its library's conversion data and code, about a megabyte, for the first file
+// loaded.
 #include "Cp932Tables.inc"
 
 int leadIndex(unsigned char b) {
@@ -124,6 +126,10 @@ char16_t codePageForm(char16_t c) {
 }
 
 } // namespace
+
+char16_t Cp932::lookAlike(char16_t c) {
+    return codePageForm(c);
+}
 
 Cp932::Encoded Cp932::encode(QStringView original) {
     QString mapped;

@@ -24,25 +24,34 @@ using namespace zelk;
 
 constexpr int MaxEncodingWarnings = 10;
 
-const char* const CheckHelp = "使い方: zelkora-cards check [オプション] FILE...\n"
-                              "\n"
-                              "データファイルが Zelkora でどのように読み込まれるかを調べます。\n"
-                              "1ページは23行 (タイトル、サブタイトル、設問、問題10行、答え10行) です。\n"
-                              "ファイルごとに文字コード (cp932 = Shift_JIS、または utf-8) と改行の種類\n"
-                              "(CR LF、LF、CR、LF CR) を示し、カンマで分かれる行、引用符で囲まれた\n"
-                              "フィールド、途中で終わるページ、100ページを超える部分、その文字コードで\n"
-                              "読めないバイト、改行の種類が混ざっていることを知らせます。\n"
-                              "読めるのは 64 MB までの通常のファイルです。\n"
-                              "\n"
-                              "オプション:\n"
-                              "  -h, --help     このヘルプを表示します\n"
-                              "  -v, --version  バージョンを表示します\n"
-                              "\n"
-                              "引数:\n"
-                              "  FILE           調べるデータファイル (*.dat, *.txt)\n"
-                              "\n"
-                              "終了コード: 0 すべてのファイルがページ単位で問題なく読める、1 警告あり、\n"
-                              "            2 読み込めないファイルがある\n";
+const char* const CheckHelp =
+    "使い方: zelkora-cards check [オプション] FILE...\n"
+    "\n"
+    "データファイルが Zelkora でどのように読み込まれるかを調べます。\n"
+    "1ページは23行 (タイトル、サブタイトル、設問、問題10行、答え10行) です。\n"
+    "ファイルごとに文字コード (cp932 = Shift_JIS、または utf-8) と改行の種類\n"
+    "(CR LF、LF、CR、LF CR) を示し、カンマで分かれる行、引用符で囲まれた\n"
+    "フィールド、途中で終わるページ、100ページを超える部分、その文字コードで\n"
+    "読めないバイト、改行の種類が混ざっていることを知らせます。\n"
+    "読めるのは 64 MB までの通常のファイルです。\n"
+    "\n"
+    "文字コードの決まり: 先頭に UTF-8 の BOM があるか、すべてのバイトが UTF-8 として\n"
+    "正しく、2バイト以上の文字を1つでも含むファイルは UTF-8、それ以外は Shift_JIS です。\n"
+    "Shift_JIS の文字が UTF-8 として正しいことはまずありませんが、いくつかの短い並び\n"
+    "(半角カタカナの一部の2文字、「遲らす」(UTF-8 では「筂炷」) などの少数の語) は\n"
+    "UTF-8 として正しく、それだけのファイルは UTF-8 と読まれて文字化けします。\n"
+    "そのときは、かな (あ、ア) で始まる行を1行加える (Shift_JIS と決まります) か、\n"
+    "ファイルを UTF-8 で保存してください。\n"
+    "\n"
+    "オプション:\n"
+    "  -h, --help     このヘルプを表示します\n"
+    "  -v, --version  バージョンを表示します\n"
+    "\n"
+    "引数:\n"
+    "  FILE           調べるデータファイル (*.dat, *.txt)\n"
+    "\n"
+    "終了コード: 0 すべてのファイルがページ単位で問題なく読める、1 警告あり、\n"
+    "            2 読み込めないファイルがある\n";
 
 // The name of field `number` as the windows label it.
 QString fieldName(int number) {
@@ -72,36 +81,62 @@ std::vector<std::pair<QString, qsizetype>> kindsOf(const LineEndCounts& counts) 
     return found;
 }
 
-// Where each line begins, with the line ends of the readings, so that line numbers match what the
-// editor shows.
+// The lines of a file, with the line ends of the readings, so that line numbers match what the
+// editor shows. Only every few thousandth line start is kept (a file of empty lines has one per
+// byte); a line number is counted on from the nearest of them.
 class LineIndex {
 public:
-    explicit LineIndex(const QByteArray& data) {
-        m_starts.push_back(0);
+    explicit LineIndex(const QByteArray& data) : m_data(data) {
         const char* bytes = data.constData();
         const qsizetype size = data.size();
+        if (size == 0)
+            return;
+        m_lineCount = 1;
+        m_marks.push_back({0, 1});
         for (qsizetype i = findLineEnd(bytes, 0, size); i < size; i = findLineEnd(bytes, i, size)) {
             const qsizetype length = lineEndLength(bytes, i, size);
             m_ends.add(bytes + i, length);
             i += length;
-            m_starts.push_back(i);
+            if (i == size)
+                break; // a final line end does not begin another line
+            ++m_lineCount;
+            if (m_lineCount % LinesPerMark == 0 || i - m_marks.back().offset >= BytesPerMark)
+                m_marks.push_back({i, m_lineCount});
         }
-        // A final line end does not begin another line.
-        if (m_starts.size() > 1 && m_starts.back() == data.size())
-            m_starts.pop_back();
-        if (data.isEmpty())
-            m_starts.clear();
     }
-    int lineCount() const { return int(m_starts.size()); }
+    int lineCount() const { return m_lineCount; }
     // 1-based line of a byte offset.
     int lineOf(qsizetype offset) const {
-        return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
+        if (m_lineCount == 0)
+            return 0;
+        const auto mark = std::upper_bound(m_marks.begin(), m_marks.end(), offset,
+                                           [](qsizetype o, const Mark& m) { return o < m.offset; }) -
+                          1;
+        const char* bytes = m_data.constData();
+        const qsizetype size = m_data.size();
+        int line = mark->line;
+        for (qsizetype i = findLineEnd(bytes, mark->offset, size); i < size && line < m_lineCount;
+             i = findLineEnd(bytes, i, size)) {
+            i += lineEndLength(bytes, i, size);
+            if (i > offset)
+                break;
+            ++line;
+        }
+        return line;
     }
-    qsizetype start(int line) const { return m_starts.at(std::size_t(line - 1)); }
     const LineEndCounts& ends() const { return m_ends; }
 
 private:
-    std::vector<qsizetype> m_starts;
+    static constexpr int LinesPerMark = 4096;
+    static constexpr qsizetype BytesPerMark = 64 * 1024;
+    struct Mark {
+        qsizetype offset; // where line `line` starts
+        int line;
+    };
+
+    const QByteArray& m_data;
+    int m_lineCount = 0;
+    std::vector<Mark> m_marks;
     LineEndCounts m_ends;
 };
 
@@ -151,10 +186,17 @@ void checkEncoding(const QByteArray& data, const LineIndex& lines, Report& repor
     if (isValidIn(report.codec, data))
         return;
     int badLines = 0;
+    const char* bytes = data.constData();
+    const qsizetype size = data.size();
+    qsizetype begin = 0;
     for (int line = 1; line <= lines.lineCount(); ++line) {
-        const qsizetype begin = lines.start(line);
-        const qsizetype end = line < lines.lineCount() ? lines.start(line + 1) : data.size();
-        if (isValidIn(report.codec, QByteArrayView(data).sliced(begin, end - begin)))
+        // The line with its line end, as the line's text runs up to the next line's start.
+        qsizetype end = findLineEnd(bytes, begin, size);
+        if (end < size)
+            end += lineEndLength(bytes, end, size);
+        const QByteArrayView text = QByteArrayView(data).sliced(begin, end - begin);
+        begin = end;
+        if (isValidIn(report.codec, text))
             continue;
         if (++badLines <= MaxEncodingWarnings)
             report.warn(line, QStringLiteral("%1行目: %2 として読めないバイトがあります。"

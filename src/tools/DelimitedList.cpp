@@ -79,6 +79,16 @@ std::optional<QChar> DelimitedList::separatorNamed(QStringView name) {
 }
 
 DelimitedList DelimitedList::read(QStringView text, const Options& options) {
+    std::vector<ListRow> rows;
+    DelimitedList list = read(text, options, [&rows](const DelimitedList&, ListRow&& row) {
+        rows.push_back(std::move(row));
+        return true;
+    });
+    list.m_rows = std::move(rows);
+    return list;
+}
+
+DelimitedList DelimitedList::read(QStringView text, const Options& options, const RowReader& onRow) {
     DelimitedList list;
     const qsizetype headerEnd = list.readHeaderLines(text);
     const QChar fromHeader = list.m_separator;
@@ -86,9 +96,14 @@ DelimitedList DelimitedList::read(QStringView text, const Options& options) {
         list.m_separator = options.separator;
     else if (fromHeader.isNull())
         list.m_separator = list.guessSeparator(text, headerEnd, options.extension);
-    list.readRows(text, headerEnd, 1 + countLineEnds(text.first(headerEnd)));
-    if (options.headerRow && !list.m_rows.empty())
-        list.m_rows.erase(list.m_rows.begin());
+    bool header = options.headerRow;
+    list.readRows(text, headerEnd, 1 + countLineEnds(text.first(headerEnd)), [&](ListRow&& row) {
+        if (header) {
+            header = false; // the column names
+            return true;
+        }
+        return onRow(list, std::move(row));
+    });
     return list;
 }
 
@@ -156,7 +171,8 @@ QChar DelimitedList::guessSeparator(QStringView text, qsizetype from, const QStr
     return preferred[best];
 }
 
-void DelimitedList::readRows(QStringView text, qsizetype from, int firstLine) {
+void DelimitedList::readRows(QStringView text, qsizetype from, int firstLine,
+                             const std::function<bool(ListRow&&)>& onRow) {
     const qsizetype size = text.size();
     const QChar separator = m_separator;
     qsizetype pos = from;
@@ -165,6 +181,7 @@ void DelimitedList::readRows(QStringView text, qsizetype from, int firstLine) {
         ListRow row;
         row.line = line;
         bool oddAfterQuote = false;
+        bool tooWide = false;
         for (;;) {
             // Spaces before an opening quote are allowed: people type "a, "b,c"" by hand.
             qsizetype start = pos;
@@ -214,7 +231,10 @@ void DelimitedList::readRows(QStringView text, qsizetype from, int firstLine) {
                 field = text.sliced(pos, end - pos).toString();
                 pos = end;
             }
-            row.fields.append(field);
+            if (row.fields.size() < MaxColumns)
+                row.fields.append(field);
+            else if (!field.trimmed().isEmpty())
+                tooWide = true; // text past the columns kept
             if (pos < size && text[pos] == separator) {
                 ++pos;
                 continue;
@@ -228,8 +248,11 @@ void DelimitedList::readRows(QStringView text, qsizetype from, int firstLine) {
         if (oddAfterQuote)
             m_notes.push_back({row.line, QStringLiteral("閉じる引用符の後ろに文字があります。"
                                                         "フィールドの続きとして読みました。")});
-        if (!isBlank(row.fields))
-            m_rows.push_back(std::move(row));
+        if (tooWide)
+            m_notes.push_back(
+                {row.line, QStringLiteral("%1 列目から後の文字は読みません。").arg(MaxColumns + 1)});
+        if (!isBlank(row.fields) && !onRow(std::move(row)))
+            return;
     }
 }
 

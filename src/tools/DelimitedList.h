@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct ListNote {
 //   #html:true|false                    whether fields hold HTML
 //   #<name> column:N                    column N holds tags, a deck name, … and no card text
 // Any other "#key:value" line there is skipped. Line ends are CR LF, LF CR, a lone CR or a lone LF,
-// as in data files. Blank rows are skipped.
+// as in data files. Blank rows are skipped. A row keeps its first `MaxColumns` fields; the rest is
+// dropped with a note.
 class DelimitedList {
 public:
     struct Options {
@@ -40,12 +42,21 @@ public:
         bool headerRow = false; // the first row names the columns and is not read as data
     };
 
+    static constexpr int MaxColumns = 1000;
+
+    // Reads the whole list and keeps its rows.
     static DelimitedList read(QStringView text, const Options& options);
+    // Reads the list row by row, handing each row to `onRow` (with the list as its header lines
+    // set it up) instead of keeping it, so that a long list costs no more than the rows the caller
+    // keeps; `onRow` returns false to stop the reading.
+    using RowReader = std::function<bool(const DelimitedList&, ListRow&&)>;
+    static DelimitedList read(QStringView text, const Options& options, const RowReader& onRow);
 
     QChar separator() const { return m_separator; }
     bool holdsHtml() const { return m_html; }
     // Columns (from 1) that header lines give to tags, decks, note types and the like.
     const QList<int>& reservedColumns() const { return m_reservedColumns; }
+    // The rows, when the list was read whole.
     const std::vector<ListRow>& rows() const { return m_rows; }
     const std::vector<ListNote>& notes() const { return m_notes; }
 
@@ -57,7 +68,8 @@ public:
 private:
     qsizetype readHeaderLines(QStringView text);
     QChar guessSeparator(QStringView text, qsizetype from, const QString& extension) const;
-    void readRows(QStringView text, qsizetype from, int firstLine);
+    void readRows(QStringView text, qsizetype from, int firstLine,
+                  const std::function<bool(ListRow&&)>& onRow);
 
     QChar m_separator;
     bool m_html = false;

@@ -2,6 +2,7 @@
 // export) into data files of one whole page each, ten pairs a file.
 
 #include "core/CardPage.h"
+#include "core/Cp932.h"
 #include "core/TextCodec.h"
 #include "core/TextFiles.h"
 #include "tools/CommandLine.h"
@@ -36,6 +37,11 @@ const char* const ImportHelp =
     "  「\"」は「”」に、フィールドの中の改行やタブは空白に (警告あり)、\n"
     "  前後の半角スペースは削除、「,」を含む文字は「\"」で囲みます。\n"
     "カードの入力の上限 (72 文字、問題10と答え10は 144 文字) を超える文字は、警告してそのまま書き込みます。\n"
+    "コードページ932で書くファイルでは、「¥」「〜」「−」「—」「‖」「¢」「£」「¬」「‾」「·」、\n"
+    "ノーブレークスペースを似た文字 (「\\」「～」「－」「―」「∥」「￠」「￡」「￢」「~」「・」、空白) で\n"
+    "書き、行ごとに警告します。--encoding utf-8 を付ければ元の文字のまま書きます。\n"
+    "1回に取り込めるのは 100000 組 (ファイル 10000 個) までです。それより長い一覧は何も作らずに\n"
+    "断ります。1行で読むのは 1000 列までです。\n"
     "\n"
     "オプション:\n"
     "  -o, --output FOLDER    書き込むフォルダ (なければ作ります)\n"
@@ -71,6 +77,26 @@ QString characterName(char32_t c) {
         .arg(QString::fromUcs4(&c, 1), QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
 }
 
+// The characters of `text` that code page 932 writes as a look-alike, each with its look-alike,
+// as "「¥」(U+00A5) を「\」(U+005C) に"; `listed` keeps the characters already named.
+QStringList lookAlikesIn(const QString& text, QString& listed) {
+    QStringList named;
+    for (const QChar c : text) {
+        const char16_t lookAlike = Cp932::lookAlike(c.unicode());
+        if (lookAlike == c.unicode() || listed.contains(c))
+            continue;
+        listed.append(c);
+        named << QStringLiteral("%1 を%2 に").arg(characterName(c.unicode()), characterName(lookAlike));
+    }
+    return named;
+}
+
+QString lookAlikeWarning(const QStringList& named) {
+    return QStringLiteral("コードページ932にない文字を似た文字で書きました: %1。"
+                          "元の文字のまま書くには --encoding utf-8 を付けてください。")
+        .arg(named.join(QStringLiteral("、")));
+}
+
 QString encodingName(const TextCodec& codec) {
     return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932");
 }
@@ -88,36 +114,50 @@ std::array<int, 2> cardColumns(const QList<int>& reserved) {
     return columns;
 }
 
+// At most this many pairs, ten to a file: the files are all made before the first is written.
+constexpr std::size_t MaxPairs = 100000;
+
 class Importer {
 public:
-    Importer(const DelimitedList& list, std::vector<Warning>& warnings) : m_warnings(warnings) {
-        for (const ListNote& note : list.notes())
-            warn(note.line, note.text);
-        const std::array<int, 2> columns = cardColumns(list.reservedColumns());
+    // Reads the list's rows into pairs, one row at a time; stops at the row that would be pair
+    // MaxPairs + 1 (see `overflowLine`).
+    Importer(QStringView text, const DelimitedList::Options& options, std::vector<Warning>& warnings)
+        : m_warnings(warnings) {
         int extraColumnLine = 0;
         int noAnswerLine = 0;
         int noAnswerRows = 0;
-        for (const ListRow& row : list.rows()) {
-            for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
-                const int column = int(i) + 1;
-                if (column != columns[0] && column != columns[1] &&
-                    !list.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
-                    extraColumnLine = row.line;
-            }
-            if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
-                noAnswerLine = row.line;
-            const QString question = row.fields.value(columns[0] - 1);
-            const QString answer = row.fields.value(columns[1] - 1);
-            Pair pair;
-            pair.line = row.line;
-            pair.question = safe(list.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
-                                 QStringLiteral("問題"));
-            pair.answer = safe(list.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
-                               QStringLiteral("答え"));
-            if (pair.question.isEmpty() && pair.answer.isEmpty())
-                continue; // e.g. a row with only tags
-            m_pairs.push_back(std::move(pair));
-        }
+        const DelimitedList list =
+            DelimitedList::read(text, options, [&](const DelimitedList& reading, ListRow&& row) {
+                const std::array<int, 2> columns = cardColumns(reading.reservedColumns());
+                for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
+                    const int column = int(i) + 1;
+                    if (column != columns[0] && column != columns[1] &&
+                        !reading.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
+                        extraColumnLine = row.line;
+                }
+                if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
+                    noAnswerLine = row.line;
+                const QString question = row.fields.value(columns[0] - 1);
+                const QString answer = row.fields.value(columns[1] - 1);
+                Pair pair;
+                pair.line = row.line;
+                pair.question = safe(reading.holdsHtml() ? HtmlText::toPlainText(question) : question,
+                                     row.line, QStringLiteral("問題"));
+                pair.answer = safe(reading.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
+                                   QStringLiteral("答え"));
+                if (pair.question.isEmpty() && pair.answer.isEmpty())
+                    return true; // e.g. a row with only tags
+                if (m_pairs.size() == MaxPairs) {
+                    m_overflowLine = row.line;
+                    return false;
+                }
+                m_pairs.push_back(std::move(pair));
+                return true;
+            });
+        std::vector<Warning> notes;
+        for (const ListNote& note : list.notes())
+            notes.push_back({note.line, note.text});
+        m_warnings.insert(m_warnings.begin(), notes.begin(), notes.end());
         if (extraColumnLine > 0)
             warn(extraColumnLine, QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
         if (noAnswerRows > 0)
@@ -128,6 +168,8 @@ public:
     }
 
     const std::vector<Pair>& pairs() const { return m_pairs; }
+    // The line of the row past MaxPairs pairs, or 0.
+    int overflowLine() const { return m_overflowLine; }
 
     QString safe(const QString& text, int line, const QString& what) {
         const SafeText safe = SafeField::make(text);
@@ -161,6 +203,7 @@ private:
 
     std::vector<Warning>& m_warnings;
     std::vector<Pair> m_pairs;
+    int m_overflowLine = 0;
 };
 
 } // namespace
@@ -215,41 +258,43 @@ int runImport(const QStringList& arguments) {
     if (stem.contains(u'/') || stem == u"." || stem == u"..")
         return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
-    const FileBytes read = readFileBytes(listPath);
-    if (!read.ok()) {
-        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
-        return 2;
-    }
-    const TextCodec listCodec = TextCodec::forFile(read.bytes);
-    const DelimitedList list = DelimitedList::read(listCodec.decode(read.bytes), listOptions);
-
     std::vector<Warning> warnings;
-    Importer importer(list, warnings);
-    // Title and prompt follow the same rules as the list's texts; their warnings name the option.
-    const QString titleText = importer.safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
-                                            QStringLiteral("--title"));
-    const QString promptText = importer.safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
-                                                                       : QString::fromUtf8(DefaultPrompt),
-                                             0, QStringLiteral("--prompt"));
-    std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
-    for (const Warning& warning : warnings)
-        err << QStringLiteral("警告: %1%2\n")
-                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
-                        warning.text);
-
-    const std::vector<Pair>& pairs = importer.pairs();
-    if (pairs.empty()) {
-        err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")
-                   .arg(listPath);
+    std::optional<Importer> importer;
+    {
+        // The list's bytes and text are let go once the pairs are read from them.
+        FileBytes read = readFileBytes(listPath);
+        if (!read.ok()) {
+            err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
+            return 2;
+        }
+        QString text = TextCodec::forFile(read.bytes).decode(read.bytes);
+        read.bytes = QByteArray();
+        importer.emplace(text, listOptions, warnings);
+    }
+    if (importer->overflowLine() > 0) {
+        err << QStringLiteral("%1: 一覧の問題と答えが多すぎます。1回に取り込めるのは %2 組 (ファイル %3 個) "
+                              "までで、%4行目の組がその次です。一覧を分けて取り込んでください。"
+                              "何も書き込んでいません。\n")
+                   .arg(listPath)
+                   .arg(MaxPairs)
+                   .arg(MaxPairs / CardPage::CardCount)
+                   .arg(importer->overflowLine());
         return 2;
     }
-
+    // Title and prompt follow the same rules as the list's texts; their warnings name the option.
+    const QString titleText = importer->safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
+                                             QStringLiteral("--title"));
+    const QString promptText = importer->safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
+                                                                        : QString::fromUtf8(DefaultPrompt),
+                                              0, QStringLiteral("--prompt"));
     // One file per ten pairs; the numbers take at least two digits so that the names sort.
+    const std::vector<Pair>& pairs = importer->pairs();
     const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
     const int digits = std::max(2, int(QString::number(fileCount).size()));
     OutputSet files;
     std::vector<std::pair<TextCodec, int>> written; // encoding and pair count of each file
+    QString failure;                                // why nothing is written
+    QString optionsListed;                          // look-alikes already named for --title and --prompt
     for (int n = 1; n <= fileCount; ++n) {
         PageTexts texts;
         texts.at(CardPage::titleField() - 1) = titleText;
@@ -275,23 +320,53 @@ int runImport(const QStringList& arguments) {
                     pairs[first +
                           std::size_t((page.badField - CardPage::questionField(1)) % CardPage::CardCount)]
                         .line);
-            err << QStringLiteral(
-                       "%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
-                       "何も書き込んでいません。\n")
-                       .arg(place, characterName(page.badCharacter));
-            return 2;
+            failure =
+                QStringLiteral("%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
+                               "何も書き込んでいません。")
+                    .arg(place, characterName(page.badCharacter));
+            break;
         }
         if (page.fault == PageBytes::Fault::Misread) {
-            err << QStringLiteral("%1 つ目のファイルは %2 で書くと別の文字コードとして読まれてしまいます "
-                                  "(半角カタカナの並びなど)。--encoding を付けずに実行してください。"
-                                  "何も書き込んでいません。\n")
-                       .arg(n)
-                       .arg(encodingName(page.codec));
-            return 2;
+            failure = QStringLiteral("%1 つ目のファイルは %2 で書くと別の文字コードとして読まれてしまいます "
+                                     "(半角カタカナの並びなど)。--encoding を付けずに実行してください。"
+                                     "何も書き込んでいません。")
+                          .arg(n)
+                          .arg(encodingName(page.codec));
+            break;
+        }
+        if (!page.codec.isUtf8()) {
+            // Code page 932 writes some characters as a look-alike: say which, row by row.
+            for (std::size_t i = first; i < end; ++i) {
+                QString listed;
+                const QStringList named =
+                    lookAlikesIn(pairs[i].question, listed) + lookAlikesIn(pairs[i].answer, listed);
+                if (!named.isEmpty())
+                    warnings.push_back({pairs[i].line, lookAlikeWarning(named)});
+            }
+            const QStringList named =
+                lookAlikesIn(titleText, optionsListed) + lookAlikesIn(promptText, optionsListed);
+            if (!named.isEmpty())
+                warnings.push_back({0, lookAlikeWarning(named)});
         }
         const QString fileName = QStringLiteral("%1-%2.dat").arg(stem).arg(n, digits, 10, QLatin1Char('0'));
         files.add(QDir(folder).filePath(fileName), page.bytes);
         written.emplace_back(page.codec, int(end - first));
+    }
+
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
+    for (const Warning& warning : warnings)
+        err << QStringLiteral("警告: %1%2\n")
+                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
+                        warning.text);
+    if (pairs.empty()) {
+        err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")
+                   .arg(listPath);
+        return 2;
+    }
+    if (!failure.isEmpty()) {
+        err << failure << '\n';
+        return 2;
     }
 
     const QStringList refusals = files.refusals(commandLine.isSet(force), {listPath});

@@ -15,7 +15,9 @@ namespace {
 PageBytes encodeIn(const PageTexts& texts, const TextCodec& codec) {
     PageBytes page;
     page.codec = codec;
-    std::array<QString, CardPage::FieldCount> written; // each text as the encoding holds it
+    // Each text's bytes in the encoding. The page must read back as these same bytes in the same
+    // encoding: comparing bytes rather than decoded texts keeps one copy of a long text, not three.
+    std::array<QByteArray, CardPage::FieldCount> written;
     for (int number = 1; number <= CardPage::FieldCount; ++number) {
         const EncodedText encoded = codec.encode(texts.at(number - 1));
         if (!encoded.ok) {
@@ -25,8 +27,8 @@ PageBytes encodeIn(const PageTexts& texts, const TextCodec& codec) {
             page.bytes.clear();
             return page;
         }
-        written.at(number - 1) = codec.decode(encoded.bytes);
         page.bytes += SafeField::line(encoded.bytes);
+        written.at(number - 1) = encoded.bytes;
         page.bytes += crLf();
     }
 
@@ -35,7 +37,8 @@ PageBytes encodeIn(const PageTexts& texts, const TextCodec& codec) {
     readPages(cursor, *table);
     bool same = table->pageCount() == 1;
     for (int number = 1; same && number <= CardPage::FieldCount; ++number)
-        same = table->page(1).text(number) == written.at(number - 1);
+        same = table->page(1).encoding(number) == codec.encoding() &&
+               table->page(1).field(number) == written.at(number - 1);
     if (!same) {
         page.fault = PageBytes::Fault::Misread;
         page.bytes.clear();

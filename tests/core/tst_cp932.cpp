@@ -3,9 +3,10 @@
 #include "core/Cp932.h"
 #include "support/CoreTestSupport.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QHash>
+#include <QProcess>
 #include <QTest>
+#include <algorithm>
 
 using namespace zelk;
 
@@ -24,7 +25,7 @@ private slots:
     void encodeWritesJisFormsAsTheCodePageLookAlike();
     void encodeReportsFirstBadCharacter_data();
     void encodeReportsFirstBadCharacter();
-    void agreesWithQtConverterOnEveryCode();
+    void agreesWithPythonCodecOnEveryCode();
 };
 
 void Cp932Test::decodeValid_data() {
@@ -45,6 +46,11 @@ void Cp932Test::decodeValid_data() {
     QTest::newRow("roman numeral") << QByteArray("\x87\x54") << QStringLiteral("Ⅰ");
     QTest::newRow("NEC-selected IBM kanji") << QByteArray("\xed\x40") << QStringLiteral("纊");
     QTest::newRow("backslash byte is a backslash") << QByteArray("\\") << QStringLiteral("\\");
+    QTest::newRow("control bytes are themselves") << QByteArray("A\x1a"
+                                                                "B\x1c"
+                                                                "C\x7f"
+                                                                "D")
+                                                  << QStringLiteral("A\u001AB\u001CC\u007FD");
 }
 
 void Cp932Test::decodeValid() {
@@ -99,6 +105,7 @@ void Cp932Test::encodeValid_data() {
     QTest::newRow("half-width katakana") << QStringLiteral("ｱ") << QByteArray("\xb1");
     QTest::newRow("fullwidth tilde") << QStringLiteral("～") << QByteArray("\x81\x60");
     QTest::newRow("circled one") << QStringLiteral("①") << QByteArray("\x87\x40");
+    QTest::newRow("control characters") << QStringLiteral("\u001A\u001C\u007F") << QByteArray("\x1a\x1c\x7f");
 }
 
 void Cp932Test::encodeValid() {
@@ -164,36 +171,158 @@ void Cp932Test::encodeReportsFirstBadCharacter() {
     QTEST(uint(encoded.badCharacter), "character");
 }
 
-// The codec's tables are written at build time from Qt's converter: every byte, every pair of
-// bytes and every character of the first plane must come out as that converter has them.
-void Cp932Test::agreesWithQtConverterOnEveryCode() {
-    for (int first = 0; first < 256; ++first) {
-        for (int second = -1; second < 256; ++second) {
-            const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
-            const QByteArrayView bytes(pair, second < 0 ? 1 : 2);
-            QStringDecoder reference("CP932", QStringDecoder::Flag::Stateless);
-            const QString expected = reference.decode(bytes);
-            const QByteArray shown = bytes.toByteArray().toHex(' ');
-            QVERIFY2(Cp932::isValid(bytes) == !reference.hasError(), shown.constData());
-            if (!reference.hasError())
-                QVERIFY2(Cp932::decode(bytes) == expected, shown.constData());
+namespace {
+
+// Python's cp932 codec, an account of the code page made apart from the converter our tables
+// come from. It prints what it decodes from every single byte and from every lead byte followed
+// by any byte ("D bytes chars", "-" for an error), and how it encodes every character of the first
+// plane ("E char bytes").
+const char* const ReferenceScript = R"(
+import sys
+out = []
+def hexes(values):
+    return ''.join('%04x' % v for v in values)
+leads = [b for b in range(256) if 0x81 <= b <= 0x9f or 0xe0 <= b <= 0xfc]
+for seq in [bytes([b]) for b in range(256)] + [bytes([l, t]) for l in leads for t in range(256)]:
+    try:
+        out.append('D %s %s' % (seq.hex(), hexes(map(ord, seq.decode('cp932')))))
+    except UnicodeDecodeError:
+        out.append('D %s -' % seq.hex())
+for c in range(0x10000):
+    if 0xd800 <= c < 0xe000:
+        continue
+    try:
+        out.append('E %04x %s' % (c, chr(c).encode('cp932').hex()))
+    except UnicodeEncodeError:
+        out.append('E %04x -' % c)
+sys.stdout.write('\n'.join(out) + '\n')
+)";
+
+struct Reference {
+    QHash<QByteArray, QString> decoded;         // absent: the reference refuses the bytes
+    QHash<char16_t, QByteArray> encoded;        // absent: the reference cannot write the character
+    QHash<char16_t, QList<QByteArray>> codesOf; // every code that reads as the character
+};
+
+QString fromHexes(QByteArrayView hexes) {
+    QString text;
+    for (qsizetype i = 0; i + 4 <= hexes.size(); i += 4)
+        text.append(QChar(hexes.sliced(i, 4).toUShort(nullptr, 16)));
+    return text;
+}
+
+QString shown(QByteArrayView bytes) {
+    return QString::fromLatin1(bytes.toByteArray().toHex(' '));
+}
+
+QString shown(char16_t c) {
+    return QString::asprintf("U+%04X", uint(c));
+}
+
+} // namespace
+
+// The tables are written at build time from Qt's converter; Python's cp932 codec, run here, is
+// the independent account they must agree with: every single byte and every lead byte with any
+// byte after it, read; every character of the first plane, written. Where the program differs
+// on purpose it says so in Cp932.h: 0x80, 0xA0 and 0xFD-0xFF begin no character; typed JIS and
+// Latin forms are written as look-alikes; a character with two codes gets the one Windows writes.
+void Cp932Test::agreesWithPythonCodecOnEveryCode() {
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(ReferenceScript)});
+    QVERIFY2(python.waitForFinished(120000),
+             "python3 is needed for this test (scripts/setup.sh installs it)");
+    QCOMPARE(python.exitCode(), 0);
+    Reference reference;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3)
+            continue;
+        if (parts[0] == "D" && parts[2] != "-") {
+            const QByteArray bytes = QByteArray::fromHex(parts[1]);
+            const QString text = fromHexes(parts[2]);
+            reference.decoded.insert(bytes, text);
+            if (text.size() == 1)
+                reference.codesOf[text.at(0).unicode()].append(bytes);
+        } else if (parts[0] == "E" && parts[2] != "-") {
+            reference.encoded.insert(char16_t(parts[1].toUShort(nullptr, 16)), QByteArray::fromHex(parts[2]));
         }
     }
-    // Written as their code-page look-alikes, not as the converter has them.
-    const QString jisForms =
-        QStringLiteral("\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC\u00A5\u203E\u00A0\u00B7");
-    for (char32_t c = 0; c < 0x10000; ++c) {
-        if (QChar::isSurrogate(c) || jisForms.contains(QChar(c)))
-            continue;
-        const QString text(QChar(static_cast<char16_t>(c)));
-        QStringEncoder reference("CP932", QStringEncoder::Flag::Stateless);
-        const QByteArray expected = reference.encode(text);
-        const Cp932::Encoded encoded = Cp932::encode(text);
-        const QByteArray shown = QByteArray::number(uint(c), 16);
-        QVERIFY2(encoded.ok == !reference.hasError(), shown.constData());
-        if (encoded.ok)
-            QVERIFY2(encoded.bytes == expected, shown.constData());
+    QVERIFY(reference.decoded.size() > 9000 && reference.encoded.size() > 9000);
+
+    // The bytes 0x80, 0xA0 and 0xFD-0xFF are ours to refuse, though Python reads them as these.
+    const auto refused = [](char16_t c) { return c == 0x80 || (c >= 0xf8f0 && c <= 0xf8f3); };
+    QStringList wrongReadings;
+    for (int first = 0; first < 256; ++first) {
+        for (int second = -1; second < 256; ++second) {
+            const bool isLead = (first >= 0x81 && first <= 0x9f) || (first >= 0xe0 && first <= 0xfc);
+            if (second >= 0 && !isLead)
+                continue;
+            const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+            const QByteArrayView bytes(pair, second < 0 ? 1 : 2);
+            auto expected = reference.decoded.constFind(bytes.toByteArray());
+            bool valid = expected != reference.decoded.constEnd();
+            QString text = valid ? *expected : QString();
+            if (valid &&
+                std::any_of(text.begin(), text.end(), [&](QChar c) { return refused(c.unicode()); })) {
+                valid = false;
+                text.clear();
+            }
+            const QString ours = Cp932::decode(bytes);
+            if (Cp932::isValid(bytes) != valid || (valid && ours != text)) {
+                QString ourChars;
+                for (QChar c : ours)
+                    ourChars += shown(c.unicode()) + u' ';
+                wrongReadings << QStringLiteral("%1 reads as %2").arg(shown(bytes), ourChars.trimmed());
+            }
+        }
     }
+
+    // Our look-alikes for characters the code page does not hold (see Cp932::encode).
+    const QString lookAlikes =
+        QStringLiteral("\u301C\u2016\u2212\u2014\u00A2\u00A3\u00AC\u00A5\u203E\u00A0\u00B7");
+    QStringList wrongCodes;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const auto character = static_cast<char16_t>(c);
+        const Cp932::Encoded ours = Cp932::encode(QStringView(&character, 1));
+        const QList<QByteArray> codes = reference.codesOf.value(character);
+        QString fault;
+        if (lookAlikes.contains(QChar(character))) {
+            // Written as a character that the code page reads back, and as Python writes it where
+            // Python has a look-alike of its own.
+            if (!ours.ok || Cp932::decode(ours.bytes).contains(QChar::ReplacementCharacter))
+                fault = QStringLiteral("has no look-alike");
+            else if (reference.encoded.contains(character) &&
+                     reference.encoded.value(character) != ours.bytes)
+                fault = QStringLiteral("is written as %1").arg(shown(ours.bytes));
+        } else if (codes.isEmpty() || refused(character)) {
+            if (ours.ok)
+                fault =
+                    QStringLiteral("is written as %1, which reads as something else").arg(shown(ours.bytes));
+        } else if (!ours.ok) {
+            fault = QStringLiteral("is refused");
+        } else if (!codes.contains(ours.bytes)) {
+            fault = QStringLiteral("is written as %1").arg(shown(ours.bytes));
+        } else {
+            // Of two codes, Windows writes the lower one, except that the NEC-selected IBM
+            // kanji (rows 0xED and 0xEE) give way to the IBM extension (0xFA–0xFC).
+            QByteArray preferred;
+            for (const QByteArray& code : codes) {
+                const bool necSelected = code.size() == 2 && (code.at(0) == '\xed' || code.at(0) == '\xee');
+                if (!necSelected && (preferred.isEmpty() || code < preferred))
+                    preferred = code;
+            }
+            if (preferred.isEmpty())
+                preferred = *std::min_element(codes.begin(), codes.end());
+            if (ours.bytes != preferred)
+                fault = QStringLiteral("is written as %1, not %2").arg(shown(ours.bytes), shown(preferred));
+        }
+        if (!fault.isEmpty())
+            wrongCodes << shown(character) + u' ' + fault;
+    }
+    const QStringList faults = wrongReadings + wrongCodes;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(Cp932Test)

@@ -204,6 +204,76 @@ expect_status 2 "café forced into code page 932"
 expect_errors "1行目の文字「é」(U+00E9)はコードページ932では書けません" "café forced into code page 932"
 expect_files "$work/opts" "basic-01.dat" "café forced into code page 932: nothing written"
 
+# Characters that code page 932 writes as a look-alike: each row says which became what, the
+# file holds the look-alike's bytes, and --encoding utf-8 keeps the characters.
+python3 - "$work" <<'PY'
+import json, os, sys
+# character, its look-alike
+table = [("¥", "\\"), ("〜", "～"), ("‖", "∥"), ("−", "－"), ("¢", "￠"), ("£", "￡"), ("¬", "￢"),
+         ("—", "―"), ("‾", "~"), ("\u00a0", " "), ("·", "・")]
+rows = [("q%s500" % c, "x%sy" % c) for c, _ in table]
+rows.append(("¥〜¥", "plain 〜"))  # two characters, one of them twice: each named once
+rows.append(("円", "yen"))          # nothing to replace: no warning
+open(os.path.join(sys.argv[1], "lookalike.tsv"), "w", encoding="utf-8").write(
+    "".join("%s\t%s\n" % row for row in rows))
+json.dump({"table": table, "rows": rows}, open(os.path.join(sys.argv[1], "lookalike.json"), "w"))
+PY
+check_lookalikes() { # folder, encoding
+  python3 - "$work/lookalike.json" "$1" "$2" "$errors" <<'PY'
+import json, sys
+spec, folder, encoding, errors = sys.argv[1:]
+spec = json.load(open(spec))
+look = dict(spec["table"])
+def name(c):
+    return "「%s」(U+%04X)" % (c, ord(c))
+warnings = [line for line in errors.splitlines() if line.startswith("警告")]
+faults = []
+pages = [open("%s/lookalike-%02d.dat" % (folder, n), "rb").read().split(b"\r\n") for n in (1, 2)]
+for k, (q, a) in enumerate(spec["rows"]):
+    line = pages[k // 10][3 + k % 10], pages[k // 10][13 + k % 10]
+    mine = [w for w in warnings if w.startswith("警告: %d行目: " % (k + 1))]
+    if encoding == "utf-8":
+        expected = (q.encode("utf-8"), a.encode("utf-8"))
+        if mine:
+            faults.append("row %d warned: %s" % (k + 1, mine))
+    else:
+        expected = tuple("".join(look.get(c, c) for c in t).encode("cp932") for t in (q, a))
+        named = []
+        for c in q + a:
+            if c in look and c not in named:
+                named.append(c)
+        text = "、".join("%s を%s に" % (name(c), name(look[c])) for c in named)
+        want = ["警告: %d行目: コードページ932にない文字を似た文字で書きました: %s。"
+                "元の文字のまま書くには --encoding utf-8 を付けてください。" % (k + 1, text)] if named else []
+        if mine != want:
+            faults.append("row %d: %s, expected %s" % (k + 1, mine, want))
+    if line != expected:
+        faults.append("row %d: bytes %r, expected %r" % (k + 1, line, expected))
+if encoding == "utf-8" and warnings:
+    faults.append("warnings: %s" % warnings)
+assert not faults, "\n".join(faults)
+PY
+}
+run import "$work/lookalike.tsv" -o "$work/look"
+expect_status 1 "look-alike characters"
+check_lookalikes "$work/look" cp932 && pass || fail "look-alike characters"
+run import "$work/lookalike.tsv" -o "$work/look-utf8" --encoding utf-8
+expect_status 0 "look-alike characters in UTF-8"
+check_lookalikes "$work/look-utf8" utf-8 && pass || fail "look-alike characters in UTF-8"
+run import "$work/ten.tsv" -o "$work/look-title" --title "¥ and ¥"
+expect_status 1 "look-alike in the title"
+expect_errors "警告: コードページ932にない文字を似た文字で書きました: 「¥」(U+00A5) を「\\」(U+005C) に。" \
+  "look-alike in the title"
+
+# A list of more pairs than one import takes is refused before any file is made; the message
+# names the row past the limit (here after a blank row and a row of tags only).
+python3 -c 'import sys; open(sys.argv[1], "w").write("\n\t\ttag\n" + "q\ta\n" * 100001)' "$work/many.tsv"
+run import "$work/many.tsv" -o "$work/many"
+expect_status 2 "list of too many pairs"
+expect_errors "1回に取り込めるのは 100000 組 (ファイル 10000 個) までで、100003行目の組がその次です。" \
+  "list of too many pairs"
+[ ! -e "$work/many" ] && pass || fail "list of too many pairs: folder made"
+
 # Lists with nothing to import, and usage errors.
 printf '\r\n ,  \r\n' >"$work/blank.csv"
 run import "$work/blank.csv" -o "$work/none"

@@ -20,6 +20,9 @@ private slots:
     void headerLines();
     void writtenRowsReadBack_data();
     void writtenRowsReadBack();
+    void rowByRowReadingStopsWhenTold();
+    void wideRowsKeepTheirFirstColumns_data();
+    void wideRowsKeepTheirFirstColumns();
 };
 
 void DelimitedListTest::reading_data() {
@@ -204,6 +207,62 @@ void DelimitedListTest::writtenRowsReadBack() {
     if (!blank)
         QCOMPARE(list.rows().back().fields, fields);
     QVERIFY(list.notes().empty());
+}
+
+// The reading that hands rows over one at a time gives the rows a whole reading keeps, with the
+// header row skipped, and reads no further once told to stop.
+void DelimitedListTest::rowByRowReadingStopsWhenTold() {
+    const QString text = QStringLiteral("#tags column:3\nquestion,answer\ncat,猫\n\ndog,犬,animal\nfox,狐\n");
+    DelimitedList::Options options;
+    options.headerRow = true;
+    Rows rows;
+    QList<int> lines;
+    QList<int> reservedSeen;
+    const DelimitedList list =
+        DelimitedList::read(text, options, [&](const DelimitedList& list, ListRow&& row) {
+            reservedSeen = list.reservedColumns();
+            rows.append(row.fields);
+            lines.append(row.line);
+            return rows.size() < 2;
+        });
+    QCOMPARE(rows, (Rows{{u"cat"_s, u"猫"_s}, {u"dog"_s, u"犬"_s, u"animal"_s}}));
+    QCOMPARE(lines, (QList<int>{3, 5}));
+    QCOMPARE(reservedSeen, QList<int>{3});
+    QVERIFY(list.rows().empty());
+    Rows whole;
+    const DelimitedList wholeList = DelimitedList::read(text, options);
+    for (const ListRow& row : wholeList.rows())
+        whole.append(row.fields);
+    QCOMPARE(whole.first(2), rows);
+    QCOMPARE(whole.size(), 3);
+}
+
+// A row keeps its first MaxColumns fields; text past them is noted, empty fields past them are not.
+void DelimitedListTest::wideRowsKeepTheirFirstColumns_data() {
+    QTest::addColumn<QString>("past"); // what follows the kept columns on the first row
+    QTest::addColumn<int>("notes");
+    QTest::addRow("empty fields") << QString(100000, u',') << 0;
+    QTest::addRow("text") << (QString(5, u',') + u"lost"_s + QString(5, u',')) << 1;
+    QTest::addRow("spaces") << QStringLiteral(",  ,  ") << 0;
+}
+
+void DelimitedListTest::wideRowsKeepTheirFirstColumns() {
+    QFETCH(QString, past);
+    QFETCH(int, notes);
+    QStringList kept;
+    for (int i = 1; i <= DelimitedList::MaxColumns; ++i)
+        kept << QString::number(i);
+    DelimitedList::Options options;
+    options.separator = u',';
+    const DelimitedList list = DelimitedList::read(kept.join(u',') + past + u"\nq,a\n"_s, options);
+    QCOMPARE(list.rows().size(), std::size_t(2));
+    QCOMPARE(list.rows().front().fields, kept);
+    QCOMPARE(list.rows().back().fields, (QStringList{u"q"_s, u"a"_s}));
+    QCOMPARE(int(list.notes().size()), notes);
+    if (notes > 0) {
+        QCOMPARE(list.notes().front().line, 1);
+        QVERIFY(list.notes().front().text.contains(QString::number(DelimitedList::MaxColumns + 1)));
+    }
 }
 
 QTEST_GUILESS_MAIN(DelimitedListTest)
