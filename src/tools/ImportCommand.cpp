@@ -334,6 +334,15 @@ int runImport(const QStringList& arguments) {
                           .arg(encodingName(page.codec));
             break;
         }
+        if (page.bytes.size() > MaxTextFileBytes) {
+            // The program would refuse to read such a file.
+            failure =
+                QStringLiteral("%1 つ目のファイルが %2 MB を超えます。長すぎる問題や答えを短くしてください。"
+                               "何も書き込んでいません。")
+                    .arg(n)
+                    .arg(MaxTextFileBytes >> 20);
+            break;
+        }
         if (!page.codec.isUtf8()) {
             // Code page 932 writes some characters as a look-alike: say which, row by row.
             for (std::size_t i = first; i < end; ++i) {
