@@ -124,10 +124,18 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     m_study->shuffleFailed = [this] { m_panels[0]->setText(StudyCards::noFileText()); };
 
     // The opening steps, in their order.
-    m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + [] {
-        const QString name = defaultPrinterName();
-        return name.isEmpty() ? QStringLiteral("（なし）") : name;
-    }());
+    // Panel 2 shows what is known now, and the print server's own answer when it comes: an
+    // unreachable server must not hold the opening.
+    if (const std::optional<QString> remembered = rememberedDefaultPrinter())
+        showDefaultPrinter(*remembered, true);
+    else
+        showDefaultPrinter(defaultPrinterName(), false);
+    auto* printerQuery = new PrintServerQuery(this);
+    connect(printerQuery, &PrintServerQuery::finished, this, [this, printerQuery] {
+        showDefaultPrinter(printerQuery->defaultName(), true);
+        printerQuery->deleteLater();
+    });
+    printerQuery->start();
     m_study->open();
     m_helpFileName = QStringLiteral("zelk.chm");
 
@@ -397,6 +405,13 @@ SheetTexts MainWindow::cardTexts() const {
         texts.answers[index] = m_study->box(CardPage::answerField(card))->text();
     }
     return texts;
+}
+
+void MainWindow::showDefaultPrinter(const QString& name, bool known) {
+    QString shown = name;
+    if (name.isEmpty())
+        shown = known ? QStringLiteral("（なし）") : QStringLiteral("（確認中）");
+    m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + shown);
 }
 
 void MainWindow::print() {

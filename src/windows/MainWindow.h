@@ -67,6 +67,9 @@ private:
     void buildSidePanel(QWidget* client);
     void buildStatusBar();
     void updateClock();
+    // Panel 2: the default printer's name; known is false while the print server has not yet
+    // said whether there is one.
+    void showDefaultPrinter(const QString& name, bool known);
 
     PageTable& m_table;
     StudyCards* m_study = nullptr;
