@@ -415,8 +415,19 @@ void MainWindow::showDefaultPrinter(const QString& name, bool known) {
 }
 
 void MainWindow::print() {
+    // One print at a time: a second request while the first asks the server or hands its job
+    // over is not queued behind it.
+    if (m_print)
+        return;
     // The sheet prints what the cards show now, shifted by the two print-position boxes.
-    printSheetWithDialog(this, cardTexts(), Text24->text(), Text25->text(), m_printDialogStep);
+    m_print = new SheetPrint(this, cardTexts(), Text24->text(), Text25->text(), m_printSteps);
+    connect(m_print, &SheetPrint::defaultPrinterKnown, this,
+            [this](const QString& name) { showDefaultPrinter(name, true); });
+    connect(m_print, &SheetPrint::finished, this, [this](bool printed) {
+        m_print = nullptr;
+        emit printFinished(printed);
+    });
+    m_print->start();
 }
 
 void MainWindow::confirmExit() {

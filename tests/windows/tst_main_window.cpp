@@ -1218,6 +1218,8 @@ void TstMainWindow::printFrontEnds() {
         action(window, frontEnd)->trigger();
     }
 
+    // The dialog opens once the print server has said whether it answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->printing(), 10000);
     QCOMPARE(dialogs, QStringList{QStringLiteral("CommonDialog1")});
     QVERIFY(ownedByWindow);
     QFile sheet(pdf);
