@@ -173,6 +173,8 @@ private slots:
     void refusedAndWaitingJobs();
     void serverSilentMidJobEndsWithAMessage();
     void silentServerLeavesTheWindowAnswering();
+    // Stops the print server: the last test that has one.
+    void serverGoneWhileTheDialogIsOpen();
 
 private:
     // The companion's PDF of the sample texts: the texts go in through a data file.
@@ -507,6 +509,25 @@ void TstPrintServer::silentServerLeavesTheWindowAnswering() {
     QCOMPARE(m_messages->shown.size(), 1);
     QCOMPARE(m_messages->shown.first().text, printServerSilentText());
     QVERIFY(!window.printing());
+}
+
+// The server ends while the dialog is open: the job is not taken, and the print says so.
+void TstPrintServer::serverGoneWhileTheDialogIsOpen() {
+    if (!needServer())
+        return;
+    PrintSteps steps;
+    steps.dialog = [this](QPrintDialog& dialog) {
+        dialog.printer()->setPrinterName(QStringLiteral("zfit"));
+        m_server->stop();
+        return true;
+    };
+    bool printed = true;
+    QVERIFY(printThroughWindow(steps, &printed));
+    QVERIFY(!printed);
+    QCOMPARE(m_messages->shown.size(), 1);
+    const QString text = m_messages->shown.first().text;
+    const QString lead = printRefusedText(QStringLiteral("zfit"), QString());
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size(), qPrintable(text));
 }
 
 QTEST_MAIN(TstPrintServer)

@@ -43,7 +43,7 @@ bool writeFile(const QString& path, const QString& text) {
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
-void stop(QProcess& process) {
+void stopProcess(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
@@ -56,9 +56,13 @@ void stop(QProcess& process) {
 } // namespace
 
 PrintServer::~PrintServer() {
-    stop(m_cupsd);
+    stop();
     qunsetenv("CUPS_SERVER");
     qunsetenv("CUPS_USER");
+}
+
+void PrintServer::stop() {
+    stopProcess(m_cupsd);
 }
 
 QString PrintServer::missing() {
@@ -229,7 +233,7 @@ QString PrintServer::log() const {
 }
 
 SilentServer::~SilentServer() {
-    stop(m_listener);
+    stopProcess(m_listener);
 }
 
 QString SilentServer::start() {

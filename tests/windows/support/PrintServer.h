@@ -27,6 +27,8 @@ public:
     QString start();
     // "127.0.0.1:port", for CUPS_SERVER.
     QString address() const { return m_address; }
+    // Ends cupsd by its process id; clients still look for it at its address.
+    void stop();
     qint64 pid() const { return m_cupsd.processId(); }
 
     // Runs one of the print system's commands against this server (at most 30 s); its output
