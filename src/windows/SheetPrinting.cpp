@@ -190,7 +190,7 @@ void SheetPrint::handOver() {
     const QString media = paper.id() == QPageSize::JisB5 && !paper.key().isEmpty()
                               ? paper.key()
                               : QStringLiteral("jis_b5_182x257mm");
-    QStringList arguments{QStringLiteral("-d"), m_printerName, QStringLiteral("-t"), QStringLiteral("zelk")};
+    QStringList arguments{QStringLiteral("-d"), m_printerName, QStringLiteral("-t"), m_printer->docName()};
     // The copies are pages of the file already. A queue's own defaults must not scale the sheet,
     // turn it or put several pages on one.
     for (const QString& option : {QStringLiteral("media=") + media, QStringLiteral("orientation-requested=3"),

@@ -337,6 +337,8 @@ void TstPrintServer::queuePrintLandsWhereTheCompanionPutsIt() {
     bool paperOffered = true;
     steps.dialog = [&chosen, &paperOffered](QPrintDialog& dialog) {
         chosen = dialog.printer()->printerName();
+        // The job's name tells its file from those of other runs in the PDF printer's folder.
+        dialog.printer()->setDocName(QStringLiteral("zelk-test-%1").arg(QCoreApplication::applicationPid()));
         // Properties would offer the queue's paper and margins, which the print does not follow.
         const auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
         paperOffered = !properties || !properties->isHidden();
@@ -351,7 +353,8 @@ void TstPrintServer::queuePrintLandsWhereTheCompanionPutsIt() {
     QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.value(0).text));
     QVERIFY(printed);
 
-    const QString output = m_server->waitForOutput(before);
+    const QString output = m_server->waitForOutput(
+        before, QStringLiteral("zelk-test-%1").arg(QCoreApplication::applicationPid()));
     QVERIFY2(!output.isEmpty(), qPrintable(m_server->log()));
     const auto removeOutput = qScopeGuard([&output] { QFile::remove(output); });
     const PdfInfo info = infoOf(output);

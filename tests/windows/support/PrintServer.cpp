@@ -208,13 +208,14 @@ std::optional<QRectF> PrintServer::printableArea(const QString& paper) {
     return QRectF(area->left(), size->height() - area->bottom(), area->width(), area->height());
 }
 
-QString PrintServer::waitForOutput(const QStringList& before) const {
+QString PrintServer::waitForOutput(const QStringList& before, const QString& jobName) const {
     const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o")});
         if (!pending.isNull() && pending.trimmed().isEmpty()) {
             const QFileInfoList files =
-                QDir(anonymousFolder()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+                QDir(anonymousFolder())
+                    .entryInfoList({jobName + QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
             for (const QFileInfo& file : files) {
                 if (!before.contains(file.fileName()))
                     return file.filePath();

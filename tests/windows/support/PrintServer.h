@@ -39,13 +39,14 @@ public:
     // The environment a client of this server sees; also put into this process by start().
     QProcessEnvironment clientEnvironment() const;
 
-    // Where the PDF printer writes jobs of unknown users, and the newest PDF file in it that
-    // was not in `before`, once every job has ended (waits at most 60 s); empty when none came.
+    // Where the PDF printer writes jobs of unknown users.
     static QString anonymousFolder();
     // The printable area the PDF printer's driver gives a paper (by its name in the driver), in
     // points from the paper's top-left corner.
     static std::optional<QRectF> printableArea(const QString& paper);
-    QString waitForOutput(const QStringList& before) const;
+    // The newest PDF file in the anonymous folder that was not in `before` and whose name begins
+    // with the job's name, once every job has ended (waits at most 60 s); empty when none came.
+    QString waitForOutput(const QStringList& before, const QString& jobName) const;
     QString log() const;
 
 private:
