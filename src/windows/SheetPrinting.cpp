@@ -1,11 +1,13 @@
 #include "windows/SheetPrinting.h"
 
+#include "core/FileWriting.h"
 #include "print/PrintSheet.h"
 #include "print/PrinterSheet.h"
 #include "print/PrinterSurface.h"
 #include "windows/DefaultPrinter.h"
 #include "windows/MessagePort.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -29,16 +31,33 @@ QString askPdfPath(QWidget* owner) {
                                         QStringLiteral("PDF (*.pdf)"));
 }
 
-// The sheet as a PDF file of portrait JIS B5 pages whose printable area lies the margins inside
-// the paper, one page per copy.
-bool writeSheetPdf(const QString& path, const QMarginsF& margins, const SheetTexts& texts,
-                   const QString& horizontalText, const QString& verticalText, int copies) {
-    QPdfWriter writer(path);
-    writer.setTitle(QStringLiteral("zelk"));
-    writer.setCreator(QStringLiteral("Zelkora"));
-    setUpSheetPage(writer, margins);
-    PrinterSurface surface(writer);
-    return printsheet(surface, texts, horizontalText, verticalText, copies);
+// The sheet as a PDF of portrait JIS B5 pages whose printable area lies the margins inside the
+// paper, one page per copy; empty when it cannot be drawn. Made in memory, so that only the one
+// safe writer puts it on the disk.
+QByteArray sheetPdf(const QMarginsF& margins, const SheetTexts& texts, const QString& horizontalText,
+                    const QString& verticalText, int copies) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(QStringLiteral("zelk"));
+        writer.setCreator(QStringLiteral("Zelkora"));
+        setUpSheetPage(writer, margins);
+        PrinterSurface surface(writer);
+        if (!printsheet(surface, texts, horizontalText, verticalText, copies))
+            return QByteArray();
+    }
+    pdf.close();
+    return pdf.data();
+}
+
+// Writes the sheet to a PDF file the learner chose: a file of that name, never through somebody
+// else's link.
+bool saveSheetPdf(const QString& path, const QMarginsF& margins, const SheetTexts& texts,
+                  const QString& horizontalText, const QString& verticalText, int copies) {
+    const QByteArray pdf = sheetPdf(margins, texts, horizontalText, verticalText, copies);
+    return !pdf.isEmpty() &&
+           saveFile(path, pdf, SaveRules{.replaceExisting = true, .writeThroughOwnLink = true}).ok();
 }
 
 // What lp said of a job it could not hand over, without its own name in front.
@@ -123,7 +142,7 @@ void SheetPrint::saveAsPdf() {
     }
     // A PDF writer, not a printer: a printer would ask the silent server for its default first.
     const double base = sheet::BaseOffset;
-    end(writeSheetPdf(path, QMarginsF(base, base, base, base), m_texts, m_horizontal, m_vertical, 1));
+    end(saveSheetPdf(path, QMarginsF(base, base, base, base), m_texts, m_horizontal, m_vertical, 1));
 }
 
 void SheetPrint::openDialog() {
@@ -156,8 +175,9 @@ void SheetPrint::openDialog() {
     }
     if (m_printer->outputFormat() == QPrinter::PdfFormat) {
         // The dialog's PDF destination gets the companion's page: every mark at the same place.
-        setUpPdfPrinter(*m_printer, m_printer->outputFileName());
-        end(printSheetOn(*m_printer, m_texts, m_horizontal, m_vertical));
+        const double base = sheet::BaseOffset;
+        end(saveSheetPdf(m_printer->outputFileName(), QMarginsF(base, base, base, base), m_texts,
+                         m_horizontal, m_vertical, m_printer->copyCount()));
         return;
     }
     handOver();
@@ -178,12 +198,13 @@ void SheetPrint::handOver() {
         end(false);
         return;
     }
-    m_job->close();
-    if (!writeSheetPdf(m_job->fileName(), margins, m_texts, m_horizontal, m_vertical,
-                       m_printer->copyCount())) {
+    // Written through the temporary file's own descriptor, then closed for lp to read.
+    const QByteArray pdf = sheetPdf(margins, m_texts, m_horizontal, m_vertical, m_printer->copyCount());
+    if (pdf.isEmpty() || m_job->write(pdf) != pdf.size() || !m_job->flush()) {
         end(false);
         return;
     }
+    m_job->close();
 
     // The paper by the printer's own name for it where it has JIS B5, else by its standard name.
     const QPageSize paper = m_printer->pageLayout().pageSize();
