@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation qt6-translations-l10n
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils python3
+  cups cups-client cups-bsd printer-driver-cups-pdf
   dpkg-dev file lintian desktop-file-utils
 )
 

@@ -20,12 +20,25 @@ bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& hor
     return printsheet(surface, texts, horizontalText, verticalText, printer.copyCount());
 }
 
-void setUpPdfPage(QPagedPaintDevice& device) {
+void setUpSheetPage(QPagedPaintDevice& device, const QMarginsF& margins) {
     device.setPageSize(QPageSize(QPageSize::JisB5));
     device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageMargins(
-        QMarginsF(sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset),
-        QPageLayout::Millimeter);
+    device.setPageMargins(margins, QPageLayout::Millimeter);
+}
+
+void setUpPdfPage(QPagedPaintDevice& device) {
+    setUpSheetPage(device,
+                   QMarginsF(sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset, sheet::BaseOffset));
+}
+
+QMarginsF setUpPrinterPage(QPrinter& printer) {
+    printer.setPageSize(QPageSize(QPageSize::JisB5));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF minimum = layout.minimumMargins();
+    printer.setPageMargins(minimum, QPageLayout::Millimeter);
+    return minimum;
 }
 
 void setUpPdfPrinter(QPrinter& printer, const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "print/SheetTexts.h"
 
+#include <QMarginsF>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -18,9 +19,18 @@ void installSheetFontSubstitution();
 bool printSheetOn(QPrinter& printer, const SheetTexts& texts, const QString& horizontalText,
                   const QString& verticalText);
 
+// Sets a device to portrait JIS B5 pages whose printable area lies the margins (mm) inside the
+// paper: device positions count from that corner.
+void setUpSheetPage(QPagedPaintDevice& device, const QMarginsF& margins);
+
 // Sets a PDF device to JIS B5 pages whose printable area starts 2.5 mm inside the paper, so that
 // every mark of an unadjusted sheet lands at its sheet position.
 void setUpPdfPage(QPagedPaintDevice& device);
+
+// The printer's own printable area on portrait JIS B5 paper, as the smallest margins (mm) it
+// allows; the printer is left set to that paper with those margins. Without these the sheet
+// would land wherever the page margins of the moment put it.
+QMarginsF setUpPrinterPage(QPrinter& printer);
 
 // Makes the printer write a PDF file of such pages.
 void setUpPdfPrinter(QPrinter& printer, const QString& path);

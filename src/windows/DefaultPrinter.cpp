@@ -2,9 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace zelk {
@@ -22,39 +19,9 @@ QString defaultInFile(const QString& path) {
     return defaultInOptions(file.readAll());
 }
 
-QString askLpstat(const QString& lpstat) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Its messages are translated; the C locale gives the one form read here.
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(lpstat, {QStringLiteral("-d")});
-    // An unreachable server must not hold the window's opening for long.
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(500);
-        return {};
-    }
-    return defaultInLpstat(process.readAllStandardOutput());
-}
-
-// Whether any print server could answer: one named by the environment or a client.conf, or the
-// local server's socket.
-bool serverConfigured(const QProcessEnvironment& environment) {
-    if (!environment.value(QStringLiteral("CUPS_SERVER")).isEmpty())
-        return true;
-    const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
-    for (const QString& path :
-         {home + QStringLiteral("/.cups/client.conf"),
-          cupsServerRoot(environment) + QStringLiteral("/client.conf"), QStringLiteral("/run/cups/cups.sock"),
-          QStringLiteral("/var/run/cups/cups.sock")}) {
-        if (QFileInfo::exists(path))
-            return true;
-    }
-    return false;
+std::optional<QString>& remembered() {
+    static std::optional<QString> name;
+    return name;
 }
 
 } // namespace
@@ -65,15 +32,6 @@ PrinterSources PrinterSources::system() {
     const QString home = sources.environment.value(QStringLiteral("HOME"), QDir::homePath());
     sources.userOptionsFile = home + QStringLiteral("/.cups/lpoptions");
     sources.systemOptionsFile = cupsServerRoot(sources.environment) + QStringLiteral("/lpoptions");
-    const QProcessEnvironment environment = sources.environment;
-    sources.askServer = [environment]() -> QString {
-        const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
-        if (!lpstat.isEmpty())
-            return askLpstat(lpstat);
-        // No client tools: the print library is the only way left, and only worth loading when
-        // there is a server to ask.
-        return serverConfigured(environment) ? QPrinterInfo::defaultPrinterName() : QString();
-    };
     return sources;
 }
 
@@ -90,7 +48,7 @@ QString defaultPrinterName(const PrinterSources& sources) {
         if (!chosen.isEmpty())
             return chosen;
     }
-    return sources.askServer ? sources.askServer() : QString();
+    return {};
 }
 
 QString defaultInOptions(const QByteArray& text) {
@@ -110,6 +68,88 @@ QString defaultInLpstat(const QByteArray& output) {
             return QString::fromLocal8Bit(line.mid(marker.size()).trimmed());
     }
     return {};
+}
+
+bool schedulerRunningInLpstat(const QByteArray& output) {
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.trimmed() == "scheduler is running")
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> rememberedDefaultPrinter() {
+    return remembered();
+}
+
+PrintServerQuery::PrintServerQuery(QObject* parent) : QObject(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { finish(Outcome::Silent); });
+}
+
+PrintServerQuery::~PrintServerQuery() {
+    // A question still running is given up; lpstat ends at once on SIGKILL.
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+void PrintServerQuery::start(const PrinterSources& sources) {
+    m_outcome = Outcome::Pending;
+    m_name = defaultPrinterName(sources);
+    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    if (lpstat.isEmpty()) {
+        // The print library would know, but asking through it blocks; only printing loads it.
+        QTimer::singleShot(0, this, [this] { finish(Outcome::NoClient); });
+        return;
+    }
+    m_process = new QProcess(this);
+    QProcessEnvironment environment = sources.environment;
+    // Its messages are translated; the C locale gives the one form read here.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    m_process->setProcessEnvironment(environment);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::finished, this,
+            [this] { finish(Outcome::Answered, m_process->readAllStandardOutput()); });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(Outcome::NoClient);
+    });
+    m_timer.start(m_limit);
+    // -r connects only; -d asks the server for its default (or checks the one the environment
+    // or an lpoptions file names), so a server that takes connections but never answers
+    // keeps lpstat waiting and runs out of time here.
+    m_process->start(lpstat, {QStringLiteral("-r"), QStringLiteral("-d")});
+}
+
+void PrintServerQuery::finish(Outcome outcome, const QByteArray& output) {
+    if (m_outcome != Outcome::Pending)
+        return;
+    m_timer.stop();
+    if (m_process) {
+        m_process->disconnect(this);
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            // The killed child is reaped when it has gone, not waited for here.
+            connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
+            m_process->setParent(nullptr);
+        } else {
+            m_process->deleteLater();
+        }
+        m_process = nullptr;
+    }
+    if (outcome == Outcome::Answered && !schedulerRunningInLpstat(output))
+        outcome = Outcome::NotRunning;
+    if (outcome == Outcome::Answered) {
+        m_name = defaultInLpstat(output);
+        remembered() = m_name;
+    }
+    m_outcome = outcome;
+    emit finished();
 }
 
 } // namespace zelk

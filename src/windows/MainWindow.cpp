@@ -148,10 +148,18 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     m_study->shuffleFailed = [this] { m_panels[0]->setText(StudyCards::noFileText()); };
 
     // The opening steps, in their order.
-    m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + [] {
-        const QString name = defaultPrinterName();
-        return name.isEmpty() ? QStringLiteral("（なし）") : name;
-    }());
+    // Panel 2 shows what is known now, and the print server's own answer when it comes: an
+    // unreachable server must not hold the opening.
+    if (const std::optional<QString> remembered = rememberedDefaultPrinter())
+        showDefaultPrinter(*remembered, true);
+    else
+        showDefaultPrinter(defaultPrinterName(), false);
+    auto* printerQuery = new PrintServerQuery(this);
+    connect(printerQuery, &PrintServerQuery::finished, this, [this, printerQuery] {
+        showDefaultPrinter(printerQuery->defaultName(), true);
+        printerQuery->deleteLater();
+    });
+    printerQuery->start();
     m_study->open();
     m_helpFileName = QStringLiteral("zelk.chm");
 
@@ -444,9 +452,27 @@ SheetTexts MainWindow::cardTexts() const {
     return texts;
 }
 
+void MainWindow::showDefaultPrinter(const QString& name, bool known) {
+    QString shown = name;
+    if (name.isEmpty())
+        shown = known ? QStringLiteral("（なし）") : QStringLiteral("（確認中）");
+    m_panels[1]->setText(QStringLiteral("通常使うプリンタ：") + shown);
+}
+
 void MainWindow::print() {
+    // One print at a time: a second request while the first asks the server or hands its job
+    // over is not queued behind it.
+    if (m_print)
+        return;
     // The sheet prints what the cards show now, shifted by the two print-position boxes.
-    printSheetWithDialog(this, cardTexts(), Text24->text(), Text25->text(), m_printDialogStep);
+    m_print = new SheetPrint(this, cardTexts(), Text24->text(), Text25->text(), m_printSteps);
+    connect(m_print, &SheetPrint::defaultPrinterKnown, this,
+            [this](const QString& name) { showDefaultPrinter(name, true); });
+    connect(m_print, &SheetPrint::finished, this, [this](bool printed) {
+        m_print = nullptr;
+        emit printFinished(printed);
+    });
+    m_print->start();
 }
 
 void MainWindow::confirmExit() {

@@ -5,6 +5,7 @@
 #include "windows/SheetPrinting.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class QLabel;
@@ -41,7 +42,12 @@ public:
     // The twenty texts the cards show now, as the print takes them (Text4..Text23).
     SheetTexts cardTexts() const;
     // How print() shows its dialog; empty (the default) runs the real print dialog.
-    void setPrintDialogStep(PrintDialogStep step) { m_printDialogStep = std::move(step); }
+    void setPrintDialogStep(PrintDialogStep step) { m_printSteps.dialog = std::move(step); }
+    // The print's other steps and time limits, for tests.
+    PrintSteps& printSteps() { return m_printSteps; }
+    // Whether a print started by print() is still on its way (asking the server, in its dialog
+    // or handing the job over).
+    bool printing() const { return !m_print.isNull(); }
     void confirmExit();
 
     static QString exitQuestion() { return QStringLiteral("終了しますか？\r"); }
@@ -53,6 +59,8 @@ signals:
     void aboutRequested();
     void exitConfirmed();
     void closed();
+    // A print started by print() has ended; printed is true when a sheet went out.
+    void printFinished(bool printed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,12 +75,16 @@ private:
     void buildSidePanel(QWidget* client);
     void buildStatusBar();
     void updateClock();
+    // Panel 2: the default printer's name; known is false while the print server has not yet
+    // said whether there is one.
+    void showDefaultPrinter(const QString& name, bool known);
 
     PageTable& m_table;
     StudyCards* m_study = nullptr;
     QString m_helpFileName;
     bool m_placed = false;
-    PrintDialogStep m_printDialogStep;
+    PrintSteps m_printSteps;
+    QPointer<SheetPrint> m_print;
 
     QToolBar* Toolbar1 = nullptr;
     QPushButton* Command5 = nullptr;

@@ -1,12 +1,63 @@
+#include "core/PageTable.h"
 #include "windows/DefaultPrinter.h"
+#include "windows/MainWindow.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zelk;
 
-// The default printer's name as the status bar shows it, from each place it can be set.
+namespace {
+
+// A stand-in for the print server's client: an `lpstat` in a folder put first on PATH, which
+// waits until a gate file appears (at most 30 s) when asked to, then prints the given answer.
+class StandInLpstat {
+public:
+    explicit StandInLpstat(const QByteArray& answer, bool gated = false) {
+        const QString script = QStringLiteral("#!/bin/sh\n") +
+                               (gated ? QStringLiteral("n=0\nwhile [ ! -e '%1' ] && [ $n -lt 600 ]; do "
+                                                       "/bin/sleep 0.05; n=$((n+1)); done\n")
+                                            .arg(gatePath())
+                                      : QString()) +
+                               QStringLiteral("/usr/bin/printf '%s' '%1'\n").arg(QString::fromUtf8(answer));
+        QFile file(m_dir.filePath(QStringLiteral("lpstat")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+            qWarning("cannot write the stand-in lpstat");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~StandInLpstat() {
+        qputenv("PATH", m_path);
+        open();
+    }
+    StandInLpstat(const StandInLpstat&) = delete;
+    StandInLpstat& operator=(const StandInLpstat&) = delete;
+
+    QString gatePath() const { return m_dir.filePath(QStringLiteral("gate")); }
+    // Lets a gated stand-in answer.
+    void open() const {
+        QFile gate(gatePath());
+        if (!gate.open(QIODevice::WriteOnly))
+            qWarning("cannot open the gate");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+} // namespace
+
+// The default printer's name as the status bar shows it, from each place it can be set, and the
+// print server's own answer, which no window waits for.
 class TstDefaultPrinter : public QObject {
     Q_OBJECT
 
@@ -15,6 +66,11 @@ private slots:
     void nameFromItsSources();
     void lpstatOutput_data();
     void lpstatOutput();
+    void serverAnswer_data();
+    void serverAnswer();
+    void silentServerRunsOutOfTime();
+    void withoutLpstatTheLocalNameStays();
+    void mainWindowDoesNotWaitForTheServer();
 };
 
 void TstDefaultPrinter::nameFromItsSources_data() {
@@ -22,36 +78,28 @@ void TstDefaultPrinter::nameFromItsSources_data() {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QByteArray>("userOptions");
     QTest::addColumn<QByteArray>("systemOptions");
-    QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("serverAsked");
 
+    // Empty: the local sources name nothing and only the print server can tell.
     const QByteArray none;
-    QTest::newRow("the server's default alone")
-        << QString() << QString() << none << none << QStringLiteral("office") << QStringLiteral("office")
-        << true;
-    QTest::newRow("no printer anywhere")
-        << QString() << QString() << none << none << QString() << QString() << true;
+    QTest::newRow("no printer anywhere") << QString() << QString() << none << none << QString();
     QTest::newRow("LPDEST first") << QStringLiteral("laser") << QStringLiteral("inkjet")
-                                  << QByteArray("Default mine\n") << none << QStringLiteral("office")
-                                  << QStringLiteral("laser") << false;
+                                  << QByteArray("Default mine\n") << none << QStringLiteral("laser");
     QTest::newRow("PRINTER next") << QString() << QStringLiteral("inkjet") << QByteArray("Default mine\n")
-                                  << none << QStringLiteral("office") << QStringLiteral("inkjet") << false;
-    QTest::newRow("PRINTER=lp is no choice") << QString() << QStringLiteral("lp") << none << none
-                                             << QStringLiteral("office") << QStringLiteral("office") << true;
+                                  << none << QStringLiteral("inkjet");
+    QTest::newRow("PRINTER=lp is no choice")
+        << QString() << QStringLiteral("lp") << none << none << QString();
     QTest::newRow("user's lpoptions before the system's")
         << QString() << QString() << QByteArray("Dest other duplex=yes\nDefault mine/draft sides=two\n")
-        << QByteArray("Default shared\n") << QStringLiteral("office") << QStringLiteral("mine/draft")
-        << false;
-    QTest::newRow("system lpoptions") << QString() << QString() << QByteArray("Dest mine copies=2\n")
-                                      << QByteArray("# set by the administrator\ndefault  shared\n")
-                                      << QStringLiteral("office") << QStringLiteral("shared") << false;
+        << QByteArray("Default shared\n") << QStringLiteral("mine/draft");
+    QTest::newRow("system lpoptions")
+        << QString() << QString() << QByteArray("Dest mine copies=2\n")
+        << QByteArray("# set by the administrator\ndefault  shared\n") << QStringLiteral("shared");
     QTest::newRow("a commented Default is none")
-        << QString() << QString() << QByteArray("#Default old\n") << none << QStringLiteral("office")
-        << QStringLiteral("office") << true;
+        << QString() << QString() << QByteArray("#Default old\n") << none << QString();
     QTest::newRow("first Default line counts")
-        << QString() << QString() << QByteArray("Default first\r\nDefault second\r\n") << none << QString()
-        << QStringLiteral("first") << false;
+        << QString() << QString() << QByteArray("Default first\r\nDefault second\r\n") << none
+        << QStringLiteral("first");
 }
 
 void TstDefaultPrinter::nameFromItsSources() {
@@ -59,9 +107,7 @@ void TstDefaultPrinter::nameFromItsSources() {
     QFETCH(QString, printer);
     QFETCH(QByteArray, userOptions);
     QFETCH(QByteArray, systemOptions);
-    QFETCH(QString, server);
     QFETCH(QString, expected);
-    QFETCH(bool, serverAsked);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -81,14 +127,8 @@ void TstDefaultPrinter::nameFromItsSources() {
         sources.environment.insert(QStringLiteral("PRINTER"), printer);
     sources.userOptionsFile = write(QStringLiteral("user-lpoptions"), userOptions);
     sources.systemOptionsFile = write(QStringLiteral("system-lpoptions"), systemOptions);
-    bool asked = false;
-    sources.askServer = [&asked, server] {
-        asked = true;
-        return server;
-    };
 
     QCOMPARE(defaultPrinterName(sources), expected);
-    QCOMPARE(asked, serverAsked);
 }
 
 void TstDefaultPrinter::lpstatOutput_data() {
@@ -108,5 +148,136 @@ void TstDefaultPrinter::lpstatOutput() {
     QCOMPARE(defaultInLpstat(output), expected);
 }
 
-QTEST_GUILESS_MAIN(TstDefaultPrinter)
+// What the print server's client says decides, once it says it: it names only a destination that
+// exists, so a local name it does not confirm goes.
+void TstDefaultPrinter::serverAnswer_data() {
+    QTest::addColumn<QString>("localName");
+    QTest::addColumn<QByteArray>("lpstat");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("expected");
+
+    const auto answered = static_cast<int>(PrintServerQuery::Outcome::Answered);
+    const auto notRunning = static_cast<int>(PrintServerQuery::Outcome::NotRunning);
+    QTest::newRow("the server's default")
+        << QString() << QByteArray("scheduler is running\nsystem default destination: office\n") << answered
+        << QStringLiteral("office");
+    QTest::newRow("an lpoptions name the server keeps")
+        << QStringLiteral("mine/draft")
+        << QByteArray("scheduler is running\nsystem default destination: mine/draft\n") << answered
+        << QStringLiteral("mine/draft");
+    QTest::newRow("a deleted queue named as the default")
+        << QStringLiteral("gone") << QByteArray("scheduler is running\nno system default destination\n")
+        << answered << QString();
+    QTest::newRow("PRINTER names a queue that does not exist")
+        << QStringLiteral("NoSuchQueue")
+        << QByteArray("scheduler is running\nlpstat: error - PRINTER environment variable names "
+                      "non-existent destination \"NoSuchQueue\".\n")
+        << answered << QString();
+    QTest::newRow("no default at all")
+        << QString() << QByteArray("scheduler is running\nno system default destination\n") << answered
+        << QString();
+    QTest::newRow("no server: the local name stays")
+        << QStringLiteral("laser") << QByteArray("scheduler is not running\n") << notRunning
+        << QStringLiteral("laser");
+}
+
+void TstDefaultPrinter::serverAnswer() {
+    QFETCH(QString, localName);
+    QFETCH(QByteArray, lpstat);
+    QFETCH(int, outcome);
+    QFETCH(QString, expected);
+
+    StandInLpstat standIn(lpstat);
+    PrinterSources sources;
+    sources.environment = QProcessEnvironment::systemEnvironment();
+    if (!localName.isEmpty())
+        sources.environment.insert(QStringLiteral("PRINTER"), localName);
+    PrintServerQuery query;
+    QSignalSpy finished(&query, &PrintServerQuery::finished);
+    query.start(sources);
+    QCOMPARE(query.defaultName(), localName); // known at once, before the server answers
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(static_cast<int>(query.outcome()), outcome);
+    QCOMPARE(query.defaultName(), expected);
+    QCOMPARE(finished.size(), 1);
+    if (outcome == static_cast<int>(PrintServerQuery::Outcome::Answered))
+        QCOMPARE(rememberedDefaultPrinter(), std::optional<QString>(expected));
+}
+
+void TstDefaultPrinter::silentServerRunsOutOfTime() {
+    StandInLpstat standIn("scheduler is running\nsystem default destination: late\n", true);
+    PrinterSources sources;
+    sources.environment = QProcessEnvironment::systemEnvironment();
+    sources.environment.insert(QStringLiteral("LPDEST"), QStringLiteral("laser"));
+    PrintServerQuery query;
+    query.setTimeLimit(300);
+    QSignalSpy finished(&query, &PrintServerQuery::finished);
+    QElapsedTimer clock;
+    clock.start();
+    query.start(sources);
+    QVERIFY(finished.wait(10000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(query.outcome(), PrintServerQuery::Outcome::Silent);
+    QCOMPARE(query.defaultName(), QStringLiteral("laser"));
+}
+
+void TstDefaultPrinter::withoutLpstatTheLocalNameStays() {
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    PrinterSources sources;
+    sources.environment.insert(QStringLiteral("PRINTER"), QStringLiteral("inkjet"));
+    PrintServerQuery query;
+    QSignalSpy finished(&query, &PrintServerQuery::finished);
+    query.start(sources);
+    const bool answered = finished.wait(10000);
+    qputenv("PATH", path);
+    QVERIFY(answered);
+    QCOMPARE(query.outcome(), PrintServerQuery::Outcome::NoClient);
+    QCOMPARE(query.defaultName(), QStringLiteral("inkjet"));
+}
+
+// A print server that takes its time: the main window opens and answers at once, and panel 2
+// names the default printer once the server has told it.
+void TstDefaultPrinter::mainWindowDoesNotWaitForTheServer() {
+    const QByteArray lpdest = qgetenv("LPDEST");
+    const QByteArray printer = qgetenv("PRINTER");
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    StandInLpstat standIn("scheduler is running\nsystem default destination: slowoffice\n", true);
+    PageTable table;
+    {
+        MainWindow window(table);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
+        QVERIFY(panel);
+        // The window is up while the server still has not answered.
+        QVERIFY(panel->text() != QStringLiteral("通常使うプリンタ：slowoffice"));
+        QVERIFY(panel->text().startsWith(QStringLiteral("通常使うプリンタ：")));
+        standIn.open();
+        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), QStringLiteral("通常使うプリンタ：slowoffice"), 10000);
+    }
+    {
+        // The next opening shows the answer at once, and asks again.
+        MainWindow window(table);
+        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), QStringLiteral("通常使うプリンタ：slowoffice"));
+    }
+    {
+        // A server with no default: "（なし）".
+        StandInLpstat none("scheduler is running\nno system default destination\n");
+        MainWindow window(table);
+        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
+        QVERIFY(panel);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), QStringLiteral("通常使うプリンタ：（なし）"), 10000);
+    }
+    if (!lpdest.isNull())
+        qputenv("LPDEST", lpdest);
+    if (!printer.isNull())
+        qputenv("PRINTER", printer);
+}
+
+QTEST_MAIN(TstDefaultPrinter)
 #include "tst_default_printer.moc"

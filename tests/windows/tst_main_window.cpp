@@ -1208,6 +1208,8 @@ void TstMainWindow::printFrontEnds() {
         dialog.printer()->setOutputFileName(pdf);
         return true;
     });
+    // Panel 2 has its answer from the print server before the window is compared.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel(window, 2)->text().contains(QStringLiteral("確認中")), 10000);
     const QStringList before = snapshot(window);
     if (frontEnd == QLatin1String("Command4")) {
         window->findChild<TabPanel*>(QStringLiteral("SSTab11"))->setCurrentIndex(2);
@@ -1216,6 +1218,8 @@ void TstMainWindow::printFrontEnds() {
         action(window, frontEnd)->trigger();
     }
 
+    // The dialog opens once the print server has said whether it answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->printing(), 10000);
     QCOMPARE(dialogs, QStringList{QStringLiteral("CommonDialog1")});
     QVERIFY(ownedByWindow);
     QFile sheet(pdf);

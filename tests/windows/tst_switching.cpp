@@ -592,6 +592,8 @@ void TstSwitching::requestWhileANoticeWaitsOpensNothing() {
     countPrintDialogs(main);
     requestThroughWindow(main, request);
     settle();
+    // A print's dialog opens once the print server has said whether it answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!main->printing(), 10000);
     QCOMPARE(requestEffects(), QStringList{effect});
 }
 
