@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -110,7 +111,8 @@ void BM_LinesAndWorkingCopy(benchmark::State& state) {
     const QByteArray data = dataOfSize(state.range(0) * 1024 * 1024);
     for (auto _ : state) {
         const QByteArray buffer = linesWithCrLf(data);
-        if (!writeOwnFile(dir.path(), workingCopyName(), {buffer, crLf()}, 0644))
+        if (!writeOwnFile(dir.path(), workingCopyName(), {buffer, crLf()},
+                          FileAccess{0644, unsigned(::getegid()), true, true}))
             state.SkipWithError("cannot write the working copy");
     }
     state.SetBytesProcessed(state.iterations() * data.size());

@@ -41,7 +41,7 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     const QString workingCopy = dataPath(folder, workingCopyName());
     // The copy is never more open than the file it copies: a private file stays private in a
     // folder that others can read.
-    const Result written = writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, file.permissions);
+    const Result written = writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, file.access);
     if (!written) {
         outcome.failedStep = LoadStep::WriteWorkingCopy;
         outcome.path = workingCopy;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,21 +105,59 @@ bool readWhole(int fd, qint64 size, QByteArray& bytes) {
     return true;
 }
 
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The permission bits a copy of `source` may have in a file of group `copyGroup`: the user may
+// always read and write it; others no more than the source lets them. Behind a link the source may
+// lie in a folder nobody else can enter, and a copy whose group is not the source's (a shared
+// folder hands its own group to new files) lets that group read nothing.
+unsigned copyPermissions(const FileAccess& source, unsigned copyGroup) {
+    if (!source.known || !source.direct)
+        return 0600;
+    unsigned bits = 0600 | (source.permissions & 0066);
+    if (copyGroup != source.group)
+        bits &= ~0070u;
+    return bits;
+}
+
 // What a file of the program's own may be: a regular file of the user's with no other name and
-// no permission beyond `mostOpen`. Anything else may be somebody else's way into the user's files.
-bool isSoundOwnFile(const struct stat& status, unsigned mostOpen) {
+// no permission beyond what its source allows. Anything else may be somebody else's way into the
+// user's files.
+bool isSoundOwnFile(const struct stat& status, const FileAccess& source) {
     return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 &&
-           (status.st_mode & PermissionBits & ~mostOpen) == 0;
+           (status.st_mode & PermissionBits & ~copyPermissions(source, status.st_gid)) == 0;
+}
+
+// A new file of the program's own: made for the user alone, then opened up as far as its source
+// allows, before a byte is written. -1 with errno set when the name is taken or nothing can be made.
+int makeOwnFile(int folder, const QByteArray& name, int flags, const FileAccess& source) {
+    const int fd =
+        ::openat(folder, name.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        return fd;
+    const mode_t wanted = mode_t(copyPermissions(source, status.st_gid)) & ~currentUmask();
+    if ((status.st_mode & PermissionBits) != wanted)
+        (void)::fchmod(fd, wanted);
+    return fd;
 }
 
 // Opens the program's file `name` for writing: the sound file that is there, or a new one made in
 // its place. -1 with `failure` set when the name cannot be cleared or no file can be made.
-int openOwnFile(const OpenFolder& folder, const QString& name, unsigned mostOpen, Result& failure) {
+int openOwnFile(const OpenFolder& folder, const QString& name, const FileAccess& source, Result& failure) {
     const QByteArray fileName = encoded(name);
     const int fd = ::openat(folder.fd(), fileName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat status {};
-        if (::fstat(fd, &status) == 0 && isSoundOwnFile(status, mostOpen)) {
+        if (::fstat(fd, &status) == 0 && isSoundOwnFile(status, source)) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return fd;
         }
@@ -133,8 +172,7 @@ int openOwnFile(const OpenFolder& folder, const QString& name, unsigned mostOpen
         failure = systemFailure(errno);
         return -1;
     }
-    const int made = ::openat(folder.fd(), fileName.constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mostOpen & 0666));
+    const int made = makeOwnFile(folder.fd(), fileName, O_RDWR, source);
     if (made < 0)
         failure = systemFailure(errno);
     return made;
@@ -236,38 +274,89 @@ Result bareNameRefusal(const QString& folder, const QString& name) {
     return Result::success();
 }
 
-Result saveAtName(const OpenFolder& folder, const QString& name, QByteArrayView bytes, SaveRules rules) {
+// Where a save of `name` goes: the name itself, or, along the user's own links, the file they
+// lead to. Each link is opened as itself, so its owner and its target are read from the one link
+// that is there. Somebody else's link, or one that leads nowhere, is where the chain stops: the
+// file then takes that link's place.
+struct SaveTarget {
+    std::unique_ptr<OpenFolder> folder;
+    QString name;
+    Result failure = Result::success();
+};
+
+SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, QString name, bool follow) {
+    for (int links = 0;; ++links) {
+        const QByteArray fileName = encoded(name);
+        const int link = ::openat(folder->fd(), fileName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        const bool isLink = link >= 0 && ::fstat(link, &status) == 0 && S_ISLNK(status.st_mode);
+        QByteArray target(4096, '\0');
+        const ssize_t size = isLink && follow && status.st_uid == ::geteuid() && links < 40
+                                 ? ::readlinkat(link, "", target.data(), size_t(target.size()))
+                                 : -1;
+        if (link >= 0)
+            ::close(link);
+        if (isLink && !follow) {
+            Result refused = linkFailure(pathIn(folder->path(), name));
+            return {std::move(folder), name, std::move(refused)};
+        }
+        if (size <= 0 || size >= target.size())
+            return {std::move(folder), name};
+        target.truncate(size);
+        const QString targetPath = QFile::decodeName(target);
+        const QFileInfo targetInfo(targetPath);
+        auto next = std::make_unique<OpenFolder>(*folder, targetInfo.path());
+        struct stat targetStatus {};
+        if (!next->ok() || targetInfo.fileName().isEmpty() ||
+            ::fstatat(next->fd(), encoded(targetInfo.fileName()).constData(), &targetStatus,
+                      AT_SYMLINK_NOFOLLOW) != 0)
+            return {std::move(folder), name};
+        folder = std::move(next);
+        name = targetInfo.fileName();
+    }
+}
+
+// Gives the saved file the group and permissions of the file it replaces (or the usual ones less
+// the umask for a new file). Where a shared folder handed the new file its own group and the old
+// one cannot be had, the group may read and write nothing.
+void setSavedMode(int fd, const struct stat* replaced) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return;
+    mode_t mode = replaced ? replaced->st_mode & PermissionBits : 0666 & ~currentUmask();
+    if (replaced && made.st_gid != replaced->st_gid && ::fchown(fd, uid_t(-1), replaced->st_gid) != 0)
+        mode &= ~mode_t(0070);
+    (void)::fchmod(fd, mode);
+}
+
+Result saveAtName(std::unique_ptr<OpenFolder> opened, const QString& givenName, QByteArrayView bytes,
+                  SaveRules rules) {
+    SaveTarget target = followOwnLinks(std::move(opened), givenName, rules.writeThroughOwnLink);
+    if (!target.failure)
+        return target.failure;
+    const OpenFolder& folder = *target.folder;
+    const QString& name = target.name;
     const QString path = pathIn(folder.path(), name);
     const QByteArray fileName = encoded(name);
     struct stat existing {};
     const bool exists = ::fstatat(folder.fd(), fileName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return systemFailure(errno);
-    if (exists && S_ISLNK(existing.st_mode)) {
-        if (!rules.writeThroughOwnLink)
-            return linkFailure(path);
-        const QString target = QFileInfo(path).canonicalFilePath();
-        if (existing.st_uid == ::geteuid() && !target.isEmpty()) {
-            // The resolved path holds no link; whatever is planted there later is refused.
-            rules.writeThroughOwnLink = false;
-            return saveFile(target, bytes, rules);
-        }
-        // Somebody else's link, or one that points nowhere: the file takes the link's place.
-    } else if (exists && S_ISDIR(existing.st_mode)) {
+    if (exists && S_ISDIR(existing.st_mode))
         return folderFailure(path);
-    } else if (exists && !S_ISREG(existing.st_mode)) {
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return unusualFailure(path);
-    }
     if (exists && !rules.replaceExisting)
         return Result::failure(QStringLiteral("「%1」はすでにあります").arg(path));
 
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
     // A file the user has made read-only is kept as it is, though its folder would let a new file
     // take its name.
-    if (keepsMode && ::faccessat(folder.fd(), fileName.constData(), W_OK, AT_EACCESS) != 0)
+    if (keepsMode && ::faccessat(folder.fd(), fileName.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
         return Result::failure(QStringLiteral("「%1」は書き込みが禁止されています").arg(path));
     QByteArray temporaryName;
-    const int fd = makeTemporaryFile(folder, name, 0666, temporaryName);
+    // Made for the user alone: nobody opens it before it has the old file's group and permissions.
+    const int fd = makeTemporaryFile(folder, name, 0600, temporaryName);
     if (fd < 0) {
         const int error = errno;
         if (keepsMode && rules.replaceExisting && (error == EACCES || error == EPERM))
@@ -276,9 +365,7 @@ Result saveAtName(const OpenFolder& folder, const QString& name, QByteArrayView 
     }
     auto discard = qScopeGuard([&] { (void)::unlinkat(folder.fd(), temporaryName.constData(), 0); });
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    // The file keeps the permissions it had; a new one gets the usual ones less the umask.
-    if (keepsMode)
-        (void)::fchmod(fd, existing.st_mode & PermissionBits);
+    setSavedMode(fd, keepsMode ? &existing : nullptr);
     qint64 written = 0;
     if (!writeAt(fd, bytes, 0, written) || ::fsync(fd) != 0)
         return systemFailure(errno);
@@ -288,16 +375,84 @@ Result saveAtName(const OpenFolder& folder, const QString& name, QByteArrayView 
         return systemFailure(errno);
     }
     discard.dismiss();
+    // The name went by the temporary file's name: it must now hold this very file, not something
+    // that took the temporary name meanwhile.
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(fd, &mine) != 0 ||
+        ::fstatat(folder.fd(), fileName.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(mine, named)) {
+        (void)::unlinkat(folder.fd(), fileName.constData(), 0);
+        return Result::failure(
+            QStringLiteral("「%1」は書き込みの間に別のファイルに置き換えられました").arg(path));
+    }
     return Result::success();
 }
 
 } // namespace
 
 OpenFolder::OpenFolder(const QString& path) : m_path(path) {
-    m_fd = ::open(encoded(path.isEmpty() ? QStringLiteral(".") : path).constData(),
-                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+    open(AT_FDCWD, path.isEmpty() ? QStringLiteral(".") : path);
+}
+
+OpenFolder::OpenFolder(const OpenFolder& base, const QString& relativePath)
+    : m_path(relativePath.startsWith(QLatin1Char('/')) ? relativePath : pathIn(base.path(), relativePath)) {
+    if (!base.ok()) {
+        m_error = base.error();
+        return;
+    }
+    open(base.fd(), relativePath.isEmpty() ? QStringLiteral(".") : relativePath);
+}
+
+void OpenFolder::open(int base, const QString& path) {
+    // One part of the path at a time, so that every link on the way is seen: one the user or the
+    // system made is followed, one that somebody else planted in a shared folder is not.
+    QByteArrayList parts = encoded(path).split('/');
+    int at = ::openat(base, path.startsWith(QLatin1Char('/')) ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int links = 0;
+    QString refusal;
+    while (at >= 0 && !parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        const int next = ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            ::close(at);
+            at = next;
+            continue;
+        }
+        const int error = errno;
+        const int link = ::openat(at, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        const bool isLink = link >= 0 && ::fstat(link, &status) == 0 && S_ISLNK(status.st_mode);
+        QByteArray target(4096, '\0');
+        const ssize_t size = isLink ? ::readlinkat(link, "", target.data(), size_t(target.size())) : -1;
+        if (link >= 0)
+            ::close(link);
+        if (!isLink)
+            refusal = systemReason(error);
+        else if (status.st_uid != ::geteuid() && status.st_uid != 0)
+            refusal = QStringLiteral("別のユーザーのリンク「%1」を通ります").arg(QFile::decodeName(part));
+        else if (size <= 0 || size >= target.size() || ++links > 40)
+            refusal = systemReason(ELOOP);
+        if (!refusal.isEmpty()) {
+            ::close(at);
+            at = -1;
+            break;
+        }
+        target.truncate(size);
+        parts = target.split('/') + parts;
+        if (target.startsWith('/')) {
+            // An absolute link starts again at the root; a relative one goes on from its folder.
+            ::close(at);
+            at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
+    if (at < 0 && refusal.isEmpty())
+        refusal = systemReason(errno);
+    m_fd = at;
     if (m_fd < 0)
-        m_error = QStringLiteral("フォルダ「%1」を開けません（%2）").arg(path, systemReason(errno));
+        m_error = QStringLiteral("フォルダ「%1」を開けません（%2）").arg(m_path, refusal);
 }
 
 OpenFolder::~OpenFolder() {
@@ -306,11 +461,11 @@ OpenFolder::~OpenFolder() {
 }
 
 Result writeOwnFile(const OpenFolder& folder, const QString& name,
-                    std::initializer_list<QByteArrayView> pieces, unsigned mostOpen) {
+                    std::initializer_list<QByteArrayView> pieces, const FileAccess& source) {
     if (!folder.ok())
         return Result::failure(folder.error());
     Result failure = Result::success();
-    const int fd = openOwnFile(folder, name, mostOpen, failure);
+    const int fd = openOwnFile(folder, name, source, failure);
     if (fd < 0)
         return failure;
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
@@ -328,8 +483,28 @@ Result writeOwnFile(const OpenFolder& folder, const QString& name,
 }
 
 Result writeOwnFile(const QString& folder, const QString& name, std::initializer_list<QByteArrayView> pieces,
-                    unsigned mostOpen) {
-    return writeOwnFile(OpenFolder(folder), name, pieces, mostOpen);
+                    const FileAccess& source) {
+    return writeOwnFile(OpenFolder(folder), name, pieces, source);
+}
+
+FileBytes readOwnFile(const OpenFolder& folder, const QString& name) {
+    FileBytes result;
+    const int fd = folder.ok() ? ::openat(folder.fd(), encoded(name).constData(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                               : -1;
+    if (fd < 0) {
+        result.error = folder.ok() ? QStringLiteral("「%1」を開けません（%2）")
+                                         .arg(pathIn(folder.path(), name), systemReason(errno))
+                                   : folder.error();
+        return result;
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxTextFileBytes)
+        result.error = unusualFailure(pathIn(folder.path(), name)).message();
+    else if (!readWhole(fd, status.st_size, result.bytes))
+        result.error = systemReason(errno);
+    return result;
 }
 
 Result removeOwnFile(const OpenFolder& folder, const QString& name) {
@@ -358,15 +533,14 @@ void ScratchFile::close() {
     m_fd = -1;
 }
 
-Result ScratchFile::create(const OpenFolder& folder, const QString& name, unsigned mostOpen) {
+Result ScratchFile::create(const OpenFolder& folder, const QString& name, const FileAccess& source) {
     close();
     if (!folder.ok())
         return Result::failure(folder.error());
     m_folder = &folder;
     m_name = name;
     m_size = 0;
-    m_fd = ::openat(folder.fd(), encoded(name).constData(),
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mostOpen & 0666));
+    m_fd = makeOwnFile(folder.fd(), encoded(name), O_RDWR, source);
     if (m_fd < 0)
         return systemFailure(errno);
     return Result::success();
@@ -420,10 +594,10 @@ Result ScratchFile::renameTo(const QString& newName) {
 Result saveFileIn(const QString& folder, const QString& name, QByteArrayView bytes, SaveRules rules) {
     if (Result named = bareNameRefusal(folder, name); !named)
         return named;
-    const OpenFolder opened(folder);
-    if (!opened.ok())
-        return Result::failure(opened.error());
-    return saveAtName(opened, name, bytes, rules);
+    auto opened = std::make_unique<OpenFolder>(folder);
+    if (!opened->ok())
+        return Result::failure(opened->error());
+    return saveAtName(std::move(opened), name, bytes, rules);
 }
 
 Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules) {

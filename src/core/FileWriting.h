@@ -15,10 +15,13 @@ namespace zelk {
 // open descriptor rather than by a look at its name beforehand.
 
 // A folder held open for the length of one operation: every name is looked up in this folder,
-// whatever happens to its path meanwhile. The path itself may pass through links the user made.
+// whatever happens to its path meanwhile. The path may pass through links that the user or the
+// system made, never through one that somebody else owns.
 class OpenFolder {
 public:
     explicit OpenFolder(const QString& path);
+    // A folder given relative to `base` (or as an absolute path).
+    OpenFolder(const OpenFolder& base, const QString& relativePath);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
@@ -29,6 +32,8 @@ public:
     int fd() const { return m_fd; }
 
 private:
+    void open(int base, const QString& path);
+
     QString m_path;
     QString m_error;
     int m_fd = -1;
@@ -37,14 +42,19 @@ private:
 // ---- The program's own files in a data folder (the working copy and the shuffle's scratch file)
 
 // Replaces the content of the program's file `name` with the pieces, one after the other. A sound
-// file (a regular file of the user's, with no other name, no more open than `mostOpen`) is
-// overwritten in place, which keeps loads that follow each other fast. Anything else at that name
-// (a link, a hard link, another user's file, a pipe) is removed and the file made afresh, with the
-// permission bits of `mostOpen` less the umask; a name that cannot be cleared is a failure.
+// file (a regular file of the user's, with no other name, no more open than the file `source` it
+// copies) is overwritten in place, which keeps loads that follow each other fast. Anything else at
+// that name (a link, a hard link, another user's file, a pipe) is removed and the file made afresh:
+// the user may read and write it, others no more than `source` lets them and the umask allows,
+// and nobody else when `source` lay behind a link or belongs to another group; a name that cannot
+// be cleared is a failure.
 Result writeOwnFile(const OpenFolder& folder, const QString& name,
-                    std::initializer_list<QByteArrayView> pieces, unsigned mostOpen);
+                    std::initializer_list<QByteArrayView> pieces, const FileAccess& source);
 Result writeOwnFile(const QString& folder, const QString& name, std::initializer_list<QByteArrayView> pieces,
-                    unsigned mostOpen);
+                    const FileAccess& source);
+
+// Reads the program's own file `name` whole, never through a link.
+FileBytes readOwnFile(const OpenFolder& folder, const QString& name);
 
 // Removes whatever has that name in the folder (a link, not what it points to); a folder there
 // stays. Fails when nothing has that name or it cannot be removed.
@@ -61,7 +71,7 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    Result create(const OpenFolder& folder, const QString& name, unsigned mostOpen);
+    Result create(const OpenFolder& folder, const QString& name, const FileAccess& source);
     bool isOpen() const { return m_fd >= 0; }
     Result append(QByteArrayView bytes);
     Result replace(std::initializer_list<QByteArrayView> pieces);

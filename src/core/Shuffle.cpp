@@ -24,13 +24,13 @@ struct LinesRead {
     QList<QByteArray> lines;
     QString error;
     bool byteOrderMark = false; // the file starts with one, which the lines leave out
-    unsigned permissions = 0600;
+    FileAccess access;
 };
 
 LinesRead readFirstLines(const QString& path, int count) {
     LinesRead result;
     QFile file;
-    if (Result opened = openTextFile(file, path, &result.permissions); !opened) {
+    if (Result opened = openTextFile(file, path, &result.access); !opened) {
         result.error = opened.message();
         return result;
     }
@@ -109,7 +109,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
     };
 
     QByteArray buffer;
-    unsigned dataPermissions = 0600;
+    FileAccess dataAccess;
     {
         boxes.showFileName(selectedName);
         LinesRead header = readFirstLines(dataFile, HeaderLines);
@@ -117,7 +117,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return failed(outcome, QStringLiteral("step 3: ") + header.error);
         if (header.lines.size() < HeaderLines)
             return failed(outcome, QStringLiteral("step 3: the data file ends in its header"));
-        dataPermissions = header.permissions;
+        dataAccess = header.access;
         // A byte-order mark stays at the head of the result, which thus keeps the file's encoding.
         if (header.byteOrderMark)
             buffer += utf8ByteOrderMark().toByteArray();
@@ -135,7 +135,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return error;
         boxes.showBuffer(line);
         if (!scratch.isOpen()) {
-            if (const Result made = scratch.create(dataFolder, scratchFileName(), dataPermissions); !made)
+            if (const Result made = scratch.create(dataFolder, scratchFileName(), dataAccess); !made)
                 return QStringLiteral("cannot create kpri.da0: ") + made.message();
         }
         const Result appended = scratch.append(line + crLf());
@@ -165,15 +165,16 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
         return failed(outcome,
                       QStringLiteral("step 8: cannot rename kpri.da0 to kpri.da1: ") + renamed.message());
     outcome.result = buffer;
+    outcome.source = dataAccess;
     return outcome;
 }
 
 ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
-                              StudyWindowSteps& window) {
+                              StudyWindowSteps& window, const FileAccess& source) {
     ShuffleOutcome outcome;
     table.setPageCount(0);
-    const QString workingCopy = dataPath(folder, workingCopyName());
-    const FileBytes result = readFileBytes(workingCopy);
+    const OpenFolder dataFolder(folder);
+    const FileBytes result = readOwnFile(dataFolder, workingCopyName());
     if (!result.ok())
         return failed(outcome, QStringLiteral("step 10.2: ") + result.error);
     window.showFileName(shuffledFileName());
@@ -183,7 +184,7 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
     window.showPage();
     window.showPageIndicator();
     // A failed rewrite leaves kpri.da1 as the rename made it, with the same text, and no more open.
-    (void)writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, result.permissions);
+    (void)writeOwnFile(dataFolder, workingCopyName(), {buffer, crLf()}, source);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "core/DataLoader.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
+#include "core/TextFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,7 @@ struct ShuffleOutcome {
     QString failure;             // which step failed and why, for a reader of the code and the tests
     std::array<int, 10> drawn{}; // r1..r10, the data-file line of each position's question
     QByteArray result;           // the 23 lines, each + CR LF, as they stand in the buffer box
+    FileAccess source;           // who may read the data file, and so the working copy
 };
 
 // The file steps of the shuffle, in their order: remove an old kpri.da0, delete kpri.da1, read the
@@ -33,9 +35,10 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
 
 // A study window's reload after the rename: page count 0, kpri.da1 read by the page reading,
 // "並べ替え済み" as the file name, page 1 shown, indicator updated, kpri.da1 rewritten from the
-// buffer. Fails only when kpri.da1 cannot be opened; the cards' faces are left alone.
+// buffer, no more open than the data file `source`. Fails only when kpri.da1 cannot be opened;
+// the cards' faces are left alone.
 ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
-                              StudyWindowSteps& window);
+                              StudyWindowSteps& window, const FileAccess& source = {});
 
 // The draw for one position: candidates int(100 × u), taken until one is 4..13 and not drawn
 // before. The caller re-seeds once per position, never per retry.

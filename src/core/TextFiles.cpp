@@ -23,7 +23,7 @@ QString systemReason() {
 }
 } // namespace
 
-Result openTextFile(QFile& file, const QString& path, unsigned* permissions) {
+Result openTextFile(QFile& file, const QString& path, FileAccess* access) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -42,8 +42,16 @@ Result openTextFile(QFile& file, const QString& path, unsigned* permissions) {
         ::close(fd);
         return Result::failure(refusal);
     }
-    if (permissions)
-        *permissions = status.st_mode & 07777;
+    if (access) {
+        access->permissions = status.st_mode & 07777;
+        access->group = status.st_gid;
+        access->known = true;
+        // The name holds this very file, not a link to it (nor to a file that took its place).
+        struct stat named {};
+        access->direct = ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+                         S_ISREG(named.st_mode) && named.st_dev == status.st_dev &&
+                         named.st_ino == status.st_ino;
+    }
     // Reads of a regular file do not care about O_NONBLOCK; clear it all the same.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.setFileName(path);
@@ -57,7 +65,7 @@ Result openTextFile(QFile& file, const QString& path, unsigned* permissions) {
 FileBytes readFileBytes(const QString& path) {
     FileBytes result;
     QFile file;
-    if (Result opened = openTextFile(file, path, &result.permissions); !opened) {
+    if (Result opened = openTextFile(file, path, &result.access); !opened) {
         result.error = opened.message();
         return result;
     }

@@ -13,18 +13,28 @@ namespace zelk {
 // size is not a card file, and reading it whole would only eat the memory.
 constexpr qint64 MaxTextFileBytes = 64 * 1024 * 1024;
 
+// Who may read a file, as far as a copy of it must respect: its permission bits and group, and
+// whether its name is the file itself rather than a link (behind a link it may lie in a folder
+// that nobody else can enter). Read from the open file.
+struct FileAccess {
+    unsigned permissions = 0600;
+    unsigned group = 0;
+    bool known = false;  // false: nothing is known, and a copy is the user's alone
+    bool direct = false; // the name is the file itself, not a link to it
+};
+
 // Opens a text file for reading: only a regular file (a link to one counts) of at most
 // MaxTextFileBytes. A device, a named pipe or a folder is refused at once, and the open never waits
-// for a pipe's writer. Every reader of data and working files opens them here. `permissions`, when
-// given, receives the file's permission bits, read from the open file.
-Result openTextFile(QFile& file, const QString& path, unsigned* permissions = nullptr);
+// for a pipe's writer. Every reader of data and working files opens them here. `access`, when
+// given, receives who may read the file.
+Result openTextFile(QFile& file, const QString& path, FileAccess* access = nullptr);
 
 // A whole-file read of a data or working file, with the reason when it fails. Files are written
 // through core/FileWriting.h.
 struct FileBytes {
     QByteArray bytes;
-    QString error;               // empty on success
-    unsigned permissions = 0600; // the file's permission bits; a copy of it is never more open
+    QString error;     // empty on success
+    FileAccess access; // a copy of the file is never more open than the file
     bool ok() const { return error.isEmpty(); }
 };
 

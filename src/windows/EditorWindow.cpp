@@ -234,7 +234,7 @@ void EditorWindow::loadFile(const QString& name) {
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
-    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes)}, file.permissions);
+    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes)}, file.access);
 }
 
 void EditorWindow::save() {

@@ -126,7 +126,7 @@ void StudyCards::shuffle() {
     ShuffleOutcome outcome =
         shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this);
     if (outcome.ok)
-        outcome = reloadShuffled(m_table, folder, outcome.result, *this);
+        outcome = reloadShuffled(m_table, folder, outcome.result, *this, outcome.source);
     if (outcome.ok)
         return;
     showFailure(m_window, shuffleFailureText());

@@ -317,31 +317,53 @@ void DataLoaderTest::plantedWorkingCopy() {
 void DataLoaderTest::workingCopyKeepsPrivateFilesPrivate_data() {
     QTest::addColumn<unsigned>("dataMode");
     QTest::addColumn<unsigned>("umask");
+    QTest::addColumn<QString>("reached");  // "directly", "through a link", "in a folder of another group"
     QTest::addColumn<bool>("earlierCopy"); // a readable kpri.da1 from an earlier load is there
     QTest::addColumn<unsigned>("expected");
-    QTest::newRow("private data file") << 0600u << 022u << false << 0600u;
-    QTest::newRow("private data file, readable earlier copy") << 0600u << 022u << true << 0600u;
-    QTest::newRow("group-readable data file") << 0640u << 022u << true << 0640u;
-    QTest::newRow("readable data file") << 0644u << 022u << false << 0644u;
-    QTest::newRow("readable data file, strict umask") << 0644u << 077u << false << 0600u;
+    const QString direct = QStringLiteral("directly");
+    const QString link = QStringLiteral("through a link");
+    const QString otherGroup = QStringLiteral("in a folder of another group");
+    QTest::newRow("private data file") << 0600u << 022u << direct << false << 0600u;
+    QTest::newRow("private data file, readable earlier copy") << 0600u << 022u << direct << true << 0600u;
+    QTest::newRow("group-readable data file") << 0640u << 022u << direct << true << 0640u;
+    QTest::newRow("readable data file") << 0644u << 022u << direct << false << 0644u;
+    QTest::newRow("readable data file, strict umask") << 0644u << 077u << direct << false << 0600u;
+    QTest::newRow("read-only data file") << 0444u << 022u << direct << false << 0644u;
+    // A classmate's link to the learner's diary, or to a readable file in a private folder.
+    QTest::newRow("private diary through a link") << 0600u << 022u << link << true << 0600u;
+    QTest::newRow("readable file through a link") << 0644u << 022u << link << false << 0600u;
+    // A class folder that gives new files its own group: that group reads nothing of the copy.
+    QTest::newRow("group-readable data file, shared folder") << 0640u << 022u << otherGroup << true << 0600u;
+    QTest::newRow("readable data file, shared folder") << 0644u << 022u << otherGroup << false << 0604u;
 }
 
 void DataLoaderTest::workingCopyKeepsPrivateFilesPrivate() {
-    // A private diary reached through a classmate's link in the class folder is copied into
-    // kpri.da1 there: the copy is as private as the diary.
     QFETCH(unsigned, dataMode);
     QFETCH(unsigned, umask);
+    QFETCH(QString, reached);
     QFETCH(bool, earlierCopy);
     QFETCH(unsigned, expected);
+    const bool sharedFolder = reached == QLatin1String("in a folder of another group");
+    if (sharedFolder && !runsAsRoot())
+        QSKIP("a folder of another group needs the tests to run as root");
     PlantedFolder home;
     QVERIFY(home.isValid());
-    const QString diary = home.home() + QStringLiteral("/diary.txt");
-    writeBytes(diary, crlfLines(pageTexts(QStringLiteral("d"))));
-    QVERIFY(handToChildUser(diary, dataMode));
-    QVERIFY(QFile::link(diary, home.inFolder(QStringLiteral("unit6.dat"))));
+    const QString dataFile = reached == QLatin1String("through a link")
+                                 ? home.home() + QStringLiteral("/diary.txt")
+                                 : home.inFolder(QStringLiteral("unit6.dat"));
+    writeBytes(dataFile, crlfLines(pageTexts(QStringLiteral("d"))));
+    QVERIFY(handToChildUser(dataFile, dataMode));
+    if (dataFile != home.inFolder(QStringLiteral("unit6.dat")))
+        QVERIFY(QFile::link(dataFile, home.inFolder(QStringLiteral("unit6.dat"))));
     if (earlierCopy) {
         writeBytes(home.inFolder(workingCopyName()), "an earlier, readable load\r\n");
         QVERIFY(handToChildUser(home.inFolder(workingCopyName()), 0644));
+    }
+    if (sharedFolder) {
+        // The class's group owns the folder and, through its set-group-ID bit, every new file.
+        const QByteArray folder = QFile::encodeName(home.folder());
+        QCOMPARE(::chown(folder.constData(), childUserId(), 65533), 0);
+        QCOMPARE(::chmod(folder.constData(), 02775), 0);
     }
     const int status = asLearner([&] {
         ::umask(mode_t(umask));

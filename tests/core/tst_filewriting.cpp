@@ -34,6 +34,15 @@ unsigned permissions(const QString& path) {
     return linkStatus(path).st_mode & 0777;
 }
 
+// A data file that lies in the folder itself, of the user's own group.
+FileAccess dataFile(unsigned permissions) {
+    FileAccess access;
+    access.permissions = permissions;
+    access.group = unsigned(::getegid());
+    access.known = access.direct = true;
+    return access;
+}
+
 void addPlantedRows() {
     QTest::addColumn<QString>("planted");
     for (const QString& kind : plantedKinds())
@@ -61,6 +70,10 @@ private slots:
     void namesLeavingTheFolderAreRefused_data();
     void namesLeavingTheFolderAreRefused();
     void newNameMustStayFree();
+    void editorFollowsOnlyOwnLinks();
+    void foldersBehindForeignLinks_data();
+    void foldersBehindForeignLinks();
+    void savedFileKeepsGroupAndMode();
 };
 
 void FileWritingTest::overwrite_data() {
@@ -86,9 +99,9 @@ void FileWritingTest::overwrite() {
         writeBytes(dir.filePath(QStringLiteral("bytes")), before);
         writeBytes(dir.filePath(QStringLiteral("text")), before);
     }
-    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("bytes"), {text}, 0644));
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("bytes"), {text}, dataFile(0644)));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("bytes"))), text);
-    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("text"), {text, crLf()}, 0644));
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("text"), {text, crLf()}, dataFile(0644)));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("text"))), text + "\r\n");
 }
 
@@ -98,7 +111,7 @@ void FileWritingTest::writeOnlyFile() {
     const QString path = dir.filePath(QStringLiteral("kpri.da1"));
     writeBytes(path, QByteArray(100, 'x'));
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("ab"), crLf()}, 0644));
+    QVERIFY(writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("ab"), crLf()}, dataFile(0644)));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(readBytes(path), QByteArray("ab\r\n"));
 }
@@ -107,12 +120,13 @@ void FileWritingTest::folderInThePlace() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kpri.da1")));
-    const Result written = writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("x")}, 0644);
+    const Result written =
+        writeOwnFile(dir.path(), QStringLiteral("kpri.da1"), {QByteArray("x")}, dataFile(0644));
     QVERIFY(!written);
     QVERIFY(!written.message().isEmpty());
     const OpenFolder folder(dir.path());
     ScratchFile scratch;
-    QVERIFY(!scratch.create(folder, QStringLiteral("kpri.da1"), 0644));
+    QVERIFY(!scratch.create(folder, QStringLiteral("kpri.da1"), dataFile(0644)));
     QVERIFY(clearOwnName(folder, QStringLiteral("kpri.da1")));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kpri.da1"))).isDir());
 }
@@ -122,7 +136,7 @@ void FileWritingTest::scratchAppends() {
     QVERIFY(dir.isValid());
     const OpenFolder folder(dir.path());
     ScratchFile scratch;
-    QVERIFY(scratch.create(folder, QStringLiteral("kpri.da0"), 0644));
+    QVERIFY(scratch.create(folder, QStringLiteral("kpri.da0"), dataFile(0644)));
     QVERIFY(scratch.append("one\r\n"));
     QVERIFY(scratch.append("two\r\n"));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("kpri.da0"))), QByteArray("one\r\ntwo\r\n"));
@@ -133,7 +147,7 @@ void FileWritingTest::scratchAppends() {
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("kpri.da1"))), QByteArray("all\r\n"));
     // A name that is taken cannot be made afresh.
     ScratchFile second;
-    QVERIFY(!second.create(folder, QStringLiteral("kpri.da1"), 0644));
+    QVERIFY(!second.create(folder, QStringLiteral("kpri.da1"), dataFile(0644)));
 }
 
 void FileWritingTest::ownFileReplacesWhatWasPlanted_data() {
@@ -151,7 +165,8 @@ void FileWritingTest::ownFileReplacesWhatWasPlanted() {
     QVERIFY(home.plant(planted, QStringLiteral("kpri.da1")));
     const QByteArray text = "touch ~/PWNED #\r\n";
     const int status = asLearner([&] {
-        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {text, crLf()}, 0644) ? 0 : 1;
+        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {text, crLf()}, dataFile(0644)) ? 0
+                                                                                                       : 1;
     });
     QCOMPARE(status, 0);
     QVERIFY(home.victimUntouched());
@@ -192,7 +207,8 @@ void FileWritingTest::ownFileIsNoMoreOpenThanItsSource() {
     const int heldOpen = ::open(QFile::encodeName(workingCopy).constData(), O_RDONLY | O_CLOEXEC);
     const int status = asLearner([&] {
         ::umask(mode_t(umask));
-        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {QByteArray("secret"), crLf()}, source)
+        return writeOwnFile(home.folder(), QStringLiteral("kpri.da1"), {QByteArray("secret"), crLf()},
+                            dataFile(source))
                    ? 0
                    : 1;
     });
@@ -216,7 +232,7 @@ void FileWritingTest::scratchFileKeepsItsDescriptor() {
     const int status = asLearner([&] {
         const OpenFolder folder(home.folder());
         ScratchFile scratch;
-        if (!scratch.create(folder, QStringLiteral("kpri.da0"), 0644) || !scratch.append("q1\r\n"))
+        if (!scratch.create(folder, QStringLiteral("kpri.da0"), dataFile(0644)) || !scratch.append("q1\r\n"))
             return 1;
         const QString name = home.inFolder(QStringLiteral("kpri.da0"));
         if (!QFile::rename(name, home.inFolder(QStringLiteral("moved"))) || !QFile::link(home.victim(), name))
@@ -323,6 +339,81 @@ void FileWritingTest::newNameMustStayFree() {
     QVERIFY2(second.message().contains(path), qPrintable(second.message()));
     QCOMPARE(readBytes(path), QByteArray("first\r\n"));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("words-01.dat")});
+}
+
+void FileWritingTest::editorFollowsOnlyOwnLinks() {
+    // The learner's mine.dat leads to shared.dat, which a classmate has made a link to the
+    // learner's .bashrc: the save goes as far as the learner's own link and no further.
+    if (!runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    QVERIFY(home.plant(QStringLiteral("classmate's link"), QStringLiteral("shared.dat")));
+    const QString mine = home.inFolder(QStringLiteral("mine.dat"));
+    QVERIFY(QFile::link(QStringLiteral("shared.dat"), mine));
+    QCOMPARE(::lchown(QFile::encodeName(mine).constData(), childUserId(), childUserId()), 0);
+    const int status = asLearner([&] {
+        return saveFileIn(home.folder(), QStringLiteral("mine.dat"), "OWNED\r\n",
+                          SaveRules{.replaceExisting = true, .writeThroughOwnLink = true})
+                   ? 0
+                   : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    QVERIFY(QFileInfo(mine).isSymLink());
+    QVERIFY(isPlainFile(home.inFolder(QStringLiteral("shared.dat"))));
+    QCOMPARE(readBytes(mine), QByteArray("OWNED\r\n"));
+}
+
+void FileWritingTest::foldersBehindForeignLinks_data() {
+    QTest::addColumn<bool>("classmatesLink");
+    QTest::newRow("classmate's link to the learner's home") << true;
+    QTest::newRow("learner's own link to the home") << false;
+}
+
+void FileWritingTest::foldersBehindForeignLinks() {
+    // The output folder `out` in the class folder is a link to the learner's home: written through
+    // when the learner made it, refused by name when a classmate did.
+    QFETCH(bool, classmatesLink);
+    if (classmatesLink && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString out = home.inFolder(QStringLiteral("out"));
+    QVERIFY(QFile::link(home.home(), out));
+    const unsigned owner = classmatesLink ? 65533u : childUserId();
+    QCOMPARE(::lchown(QFile::encodeName(out).constData(), owner, owner), 0);
+    const QString written = home.home() + QStringLiteral("/words-01.dat");
+    const int status = asLearner([&] {
+        const Result saved = saveFile(out + QStringLiteral("/words-01.dat"), "cards\r\n",
+                                      SaveRules{.replaceExisting = false, .writeThroughOwnLink = false});
+        if (saved)
+            return 0;
+        return saved.message().contains(QStringLiteral("別のユーザーのリンク「out」")) ? 10 : 11;
+    });
+    QCOMPARE(status, classmatesLink ? 10 : 0);
+    QCOMPARE(QFileInfo::exists(written), !classmatesLink);
+    QVERIFY(home.victimUntouched());
+}
+
+void FileWritingTest::savedFileKeepsGroupAndMode() {
+    // A class folder hands new files its own group; a saved file keeps the group it had, so the
+    // class does not come to read a file meant for the learner's own group.
+    if (!runsAsRoot())
+        QSKIP("a folder of another group needs the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString file = home.inFolder(QStringLiteral("notes.dat"));
+    writeBytes(file, "old\r\n");
+    QVERIFY(handToChildUser(file, 0640));
+    const QByteArray folder = QFile::encodeName(home.folder());
+    QCOMPARE(::chown(folder.constData(), childUserId(), 65533), 0);
+    QCOMPARE(::chmod(folder.constData(), 02775), 0);
+    const int status = asLearner([&] { return saveFile(file, "new\r\n", SaveRules{}) ? 0 : 1; });
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(file), QByteArray("new\r\n"));
+    QCOMPARE(permissions(file), 0640u);
+    QCOMPARE(unsigned(linkStatus(file).st_gid), childUserId());
 }
 
 QTEST_GUILESS_MAIN(FileWritingTest)
