@@ -10,7 +10,6 @@ Exit status 0 when every check passed; the reasons for a failure go to stderr.""
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -19,9 +18,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (Abort, Display, click, file_bytes, keys, live_geometry,  # noqa: E402
-                      park_mouse, process_alive, run, screenshot, settled_screenshot, type_text,
+                      process_alive, run, screenshot, settled_screenshot, type_text,
                       wait_for_file, wait_until)
 import fixtures  # noqa: E402
+from session import ProgramSession  # noqa: E402
 
 
 def twips(value):
@@ -99,36 +99,17 @@ def classify(window):
             "印刷": "print dialog"}.get(window.name, "unknown")
 
 
-class Scenario:
+class Scenario(ProgramSession):
     def __init__(self, program, companion, artefacts, work):
-        self.program = program
+        super().__init__(program, artefacts, work)
         self.companion = companion
-        self.artefacts = artefacts
-        self.work = work
-        self.data = os.path.join(work, "data")
-        self.failures = []
-        self.process = None
-        self.display = None
         self.placeholders = None  # the cards and header boxes of a freshly opened main window
-        self.leaving = False  # the exit has been confirmed: the program may end now
         self.screen = None  # (0, 0, width, height)
         self.imported = False  # the word list's import wrote its data file
         self.first_load = None  # the cards right after the first load of animals.dat
         self.window_manager = os.environ.get("E2E_WINDOW_MANAGER", "none")
 
     # Bookkeeping.
-
-    def check(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-            print("  FAIL: " + message, file=sys.stderr)
-        return condition
-
-    def shot(self, name):
-        return os.path.join(self.artefacts, name + ".png")
-
-    def path(self, name):
-        return os.path.join(self.data, name)
 
     def kpri(self, expected, what):
         return wait_for_file(self.path("kpri.da1"), what, lambda data: data == expected)
@@ -147,10 +128,6 @@ class Scenario:
         self.report_unexpected()
         if self.process.poll() is not None:
             raise Abort("the program ended with status %d" % self.process.returncode)
-
-    def still_running(self, what):
-        if self.process.poll() is not None and not self.leaving:
-            raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
 
     def check_centred(self, window, around, what):
         """The window's centre lies on the centre of `around` (a window, or the screen's rectangle).
@@ -268,31 +245,14 @@ class Scenario:
 
     def start(self):
         self.step("start: the splash alone, then the main window alone", "splash", "main")
-        env = dict(os.environ)
-        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
-            env.pop(name, None)
-        home = os.path.join(self.work, "home")
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(home, exist_ok=True)
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
         if self.window_manager == "none":
-            env.update(QT_QPA_PLATFORM="xcb")
+            self.launch({"QT_QPA_PLATFORM": "xcb"})
         else:
             # A learner's Wayland desktop with Xwayland beside it: no QT_QPA_PLATFORM, a Wayland
             # session (whose socket is not there). The program asks for X itself, where it places
             # its windows, and Qt has no Wayland plugin to complain about.
-            env.pop("QT_QPA_PLATFORM", None)
-            env.update(XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY="wayland-zelkora-e2e")
-        self.stdout = open(os.path.join(self.artefacts, "zelkora.stdout"), "w")
-        self.stderr = open(os.path.join(self.artefacts, "zelkora.stderr"), "w")
-        self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
-                                        stderr=self.stderr, start_new_session=True)
-        # For the calling script, should this driver itself be stopped before it can clean up.
-        with open(os.path.join(self.work, "zelkora.pid"), "w") as f:
-            f.write("%d\n" % self.process.pid)
-        xsession.guards.append(self.still_running)
-        park_mouse()
+            self.launch({"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
+                         "WAYLAND_DISPLAY": "wayland-zelkora-e2e"})
         splash_shot = False
 
         def main_open():
@@ -657,7 +617,8 @@ class Scenario:
     def run(self):
         fixtures.write_data_folder(self.data)
         self.display = Display(os.path.join(self.artefacts, "x-events.log"), classify)
-        try:
+
+        def steps():
             self.import_list()
             main = self.start()
             self.load(main)
@@ -669,39 +630,19 @@ class Scenario:
             self.print_sheet(main)
             self.leave(main)
             self.report_unexpected()
-        except Abort as problem:
-            self.check(False, str(problem))
-            self.report_unexpected()
-            print("  mapped windows: %s" % self.display.mapped(), file=sys.stderr)
-            try:
-                screenshot(self.shot("99-at-failure"))
-            except Abort:
-                pass
-        finally:
-            self.stop()
-        return not self.failures
 
-    def stop(self):
-        if self.process is not None:
-            if self.process.poll() is None:
-                self.check(False, "the program was still running at the end: killed")
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-            elif self.process.returncode < 0:
-                self.check(False, "the program died of signal %d" % -self.process.returncode)
-            self.stdout.close()
-            self.stderr.close()
-            with open(self.stderr.name, encoding="utf-8", errors="replace") as f:
-                errors = f.read()
-            for mark in ("ASSERT", "Segmentation", "AddressSanitizer", "runtime error:", "terminate called"):
-                self.check(mark not in errors, "the program's stderr reports %r" % mark)
-            if self.window_manager != "none":
-                # On the Wayland session the program went to X by its own choice, without trying
-                # Wayland first.
-                self.check("wayland" not in errors.lower(), "the program's stderr mentions Wayland: %s"
-                           % [line for line in errors.splitlines() if "wayland" in line.lower()][:3])
-        if self.display is not None:
-            self.display.close()
+        def describe_failure():
+            self.report_unexpected()
+            return "mapped windows: %s" % self.display.mapped()
+
+        return self.run_steps(steps, describe_failure)
+
+    def check_output(self, errors):
+        if self.window_manager != "none":
+            # On the Wayland session the program went to X by its own choice, without trying
+            # Wayland first.
+            self.check("wayland" not in errors.lower(), "the program's stderr mentions Wayland: %s"
+                       % [line for line in errors.splitlines() if "wayland" in line.lower()][:3])
 
 
 def main():

@@ -8,18 +8,17 @@ dialog that closes, with or without a window manager.
 Exit status 0 when every check passed; the reasons for a failure go to stderr."""
 
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import (Abort, Display, file_bytes, live_geometry, park_mouse, process_alive, run,  # noqa: E402
-                      screenshot, wait_for_file, wait_until)
+from xsession import (Abort, Display, file_bytes, live_geometry, run, screenshot, wait_for_file,  # noqa: E402
+                      wait_until)
 import fixtures  # noqa: E402
-import xsession  # noqa: E402
-from run_e2e import (card_rect, cards_rect, classify, is_blue, is_red, moved, ONE_CARD_PANEL,  # noqa: E402
+from session import ProgramSession  # noqa: E402
+from run_e2e import (card_rect, classify, is_blue, is_red, moved, ONE_CARD_PANEL,  # noqa: E402
                      MAIN_CLIENT_HEIGHT, MAIN_STATUS_HEIGHT)
 
 # From card 1's strip, the main window's first focus: the nine other cards, the drive list and the
@@ -54,28 +53,9 @@ def focused():
     return int(run("xdotool", "getwindowfocus", check=False).strip() or "0")
 
 
-class KeyboardScenario:
+class KeyboardScenario(ProgramSession):
     def __init__(self, program, artefacts, work):
-        self.program = program
-        self.artefacts = artefacts
-        self.work = work
-        self.data = os.path.join(work, "data")
-        self.failures = []
-        self.process = None
-        self.display = None
-        self.leaving = False
-
-    def check(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-            print("  FAIL: " + message, file=sys.stderr)
-        return condition
-
-    def shot(self, name):
-        return os.path.join(self.artefacts, "kb-" + name + ".png")
-
-    def path(self, name):
-        return os.path.join(self.data, name)
+        super().__init__(program, artefacts, work, prefix="kb-")
 
     def step(self, title, *allowed):
         print("step: " + title, flush=True)
@@ -83,10 +63,6 @@ class KeyboardScenario:
         for window in self.display.unexpected:
             self.check(False, "unexpected window: %s" % window)
         self.display.unexpected.clear()
-
-    def still_running(self, what):
-        if self.process.poll() is not None and not self.leaving:
-            raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
 
     def window_with_focus(self, kinds, what):
         """Waits until exactly the windows of `kinds` are mapped and the first of them has the
@@ -131,23 +107,9 @@ class KeyboardScenario:
 
     def start(self):
         self.step("start: the main window has the keyboard without a click", "splash", "main")
-        env = dict(os.environ)
-        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
-            env.pop(name, None)
-        home = os.path.join(self.work, "home")
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(home, exist_ok=True)
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env.update(QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home, XDG_RUNTIME_DIR=runtime)
-        self.stdout = open(os.path.join(self.artefacts, "zelkora-keyboard.stdout"), "w")
-        self.stderr = open(os.path.join(self.artefacts, "zelkora-keyboard.stderr"), "w")
-        self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
-                                        stderr=self.stderr, start_new_session=True)
-        with open(os.path.join(self.work, "zelkora.pid"), "w") as f:
-            f.write("%d\n" % self.process.pid)
-        xsession.guards.append(self.still_running)
-        # Over the bare root window: the keys cannot reach a window because the pointer is on it.
-        park_mouse()
+        # The pointer goes over the bare root window: the keys cannot reach a window because the
+        # pointer is on it.
+        self.launch({"QT_QPA_PLATFORM": "xcb"})
         return self.window_with_focus(["main"], "the main window")
 
     def load(self, main):
@@ -263,7 +225,8 @@ class KeyboardScenario:
     def run(self):
         fixtures.write_data_folder(self.data)
         self.display = Display(os.path.join(self.artefacts, "x-events-keyboard.log"), kind_of)
-        try:
+
+        def steps():
             main = self.start()
             self.load(main)
             self.study_keys(main, "on the 学習 tab")
@@ -274,29 +237,9 @@ class KeyboardScenario:
             self.about_and_help()
             self.leave()
             self.step("done")
-        except Abort as problem:
-            self.check(False, str(problem))
-            print("  mapped windows: %s; focus on %s" % (self.display.mapped(), hex(focused())), file=sys.stderr)
-            try:
-                screenshot(self.shot("99-at-failure"))
-            except Abort:
-                pass
-        finally:
-            self.stop()
-        return not self.failures
 
-    def stop(self):
-        if self.process is not None:
-            if self.process.poll() is None:
-                self.check(False, "the program was still running at the end: killed")
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-            elif self.process.returncode < 0:
-                self.check(False, "the program died of signal %d" % -self.process.returncode)
-            self.stdout.close()
-            self.stderr.close()
-        if self.display is not None:
-            self.display.close()
+        return self.run_steps(steps, lambda: "mapped windows: %s; focus on %s"
+                              % (self.display.mapped(), hex(focused())))
 
 
 def main():
