@@ -585,15 +585,16 @@ void TstSwitching::requestWhileANoticeWaitsOpensNothing() {
         runStep(QStringLiteral("hensyuu close box"));
         settle();
     }
-    MainWindow* main = m_switcher->mainWindow();
+    QPointer<MainWindow> main = m_switcher->mainWindow();
     QVERIFY(main);
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     countPrintDialogs(main);
-    requestThroughWindow(main, request);
+    requestThroughWindow(main.data(), request);
     settle();
-    // A print's dialog opens once the print server has said whether it answers.
-    QTRY_VERIFY_WITH_TIMEOUT(!main->printing(), 10000);
+    // A print's dialog opens once the print server has said whether it answers; other requests
+    // close the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(!main || !main->printing(), 10000);
     QCOMPARE(requestEffects(), QStringList{effect});
 }
 
