@@ -1,4 +1,4 @@
-#include "windows/DefaultPrinter.h"
+#include "print/DefaultPrinter.h"
 
 #include <QDir>
 #include <QFile>

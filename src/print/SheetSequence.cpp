@@ -1,4 +1,4 @@
-#include "tools/SheetSequence.h"
+#include "print/SheetSequence.h"
 
 namespace zelk {
 

@@ -1,12 +1,12 @@
 #include "windows/WindowSwitcher.h"
 
-#include "windows/AboutBox.h"
-#include "windows/EditorWindow.h"
-#include "windows/HelpLauncher.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/OpeningWindow.h"
-#include "windows/WaitNotice.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/help/HelpLauncher.h"
+#include "windows/notices/AboutBox.h"
+#include "windows/notices/OpeningWindow.h"
+#include "windows/notices/WaitNotice.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/StudyTables.h"
+#include "windows/study/StudyTables.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "windows/FileList.h"
+#include "windows/files/FileList.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,9 +2,9 @@
 #include "print/PrinterSheet.h"
 #include "support/PrintServer.h"
 #include "support/TestSupport.h"
-#include "windows/Fonts.h"
-#include "windows/MainWindow.h"
-#include "windows/SheetPrinting.h"
+#include "windows/common/Fonts.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/SheetPrinting.h"
 
 #include <QApplication>
 #include <QDir>

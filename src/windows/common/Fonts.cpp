@@ -1,4 +1,4 @@
-#include "windows/Fonts.h"
+#include "windows/common/Fonts.h"
 
 #include <QGuiApplication>
 

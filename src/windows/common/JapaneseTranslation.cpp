@@ -1,4 +1,4 @@
-#include "windows/JapaneseTranslation.h"
+#include "windows/common/JapaneseTranslation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "windows/MessagePort.h"
+#include "windows/common/MessagePort.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "windows/ShuffleRandom.h"
+#include "windows/common/ShuffleRandom.h"
 
 namespace zelk {
 

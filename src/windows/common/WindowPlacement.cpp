@@ -1,4 +1,4 @@
-#include "windows/WindowPlacement.h"
+#include "windows/common/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

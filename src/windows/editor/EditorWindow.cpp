@@ -1,21 +1,21 @@
-#include "windows/EditorWindow.h"
+#include "windows/editor/EditorWindow.h"
 
 #include "core/DataFileSave.h"
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
 #include "core/FileWriting.h"
 #include "core/TextFiles.h"
-#include "windows/Buttons.h"
-#include "windows/DrawnShapes.h"
-#include "windows/DriveList.h"
-#include "windows/FileList.h"
-#include "windows/FolderList.h"
-#include "windows/Fonts.h"
-#include "windows/MessagePort.h"
-#include "windows/ShuffleRandom.h"
-#include "windows/StudyCards.h"
-#include "windows/Twips.h"
-#include "windows/WindowPlacement.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/MessagePort.h"
+#include "windows/common/MessageTexts.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/common/WindowPlacement.h"
+#include "windows/files/DriveList.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
+#include "windows/widgets/Buttons.h"
+#include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Twips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -221,7 +221,7 @@ void EditorWindow::loadFile(const QString& name) {
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the name box and the edit box keep what
         // they held, so a save still writes the text under the name it came with.
-        showFailure(this, StudyCards::loadFailureText(name));
+        showFailure(this, messageTexts::loadFailure(name));
         m_lists.files->refresh();
         return;
     }
@@ -280,7 +280,7 @@ void EditorWindow::shuffle() {
     }
     const ShuffleOutcome outcome = shuffleToWorkingCopy(folder, name, shuffleRandom(), *this);
     if (!outcome.ok) {
-        showFailure(this, StudyCards::shuffleFailureText());
+        showFailure(this, messageTexts::shuffleFailure());
         return;
     }
     // The box holds lines of that file now, under its name: a save writes them in the file's

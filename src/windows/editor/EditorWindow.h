@@ -2,7 +2,7 @@
 
 #include "core/FileFormat.h"
 #include "core/Shuffle.h"
-#include "windows/DataLists.h"
+#include "windows/files/DataLists.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "windows/DataLists.h"
+#include "windows/files/DataLists.h"
 
-#include "windows/DriveList.h"
-#include "windows/FileList.h"
-#include "windows/FolderList.h"
+#include "windows/files/DriveList.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
 
 #include <QDir>
 

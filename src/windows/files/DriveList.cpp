@@ -1,4 +1,4 @@
-#include "windows/DriveList.h"
+#include "windows/files/DriveList.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "windows/FileList.h"
+#include "windows/files/FileList.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "windows/FolderList.h"
+#include "windows/files/FolderList.h"
 
-#include "windows/DriveList.h"
+#include "windows/files/DriveList.h"
 
 #include <QDir>
 #include <QIcon>

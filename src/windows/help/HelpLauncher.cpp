@@ -1,6 +1,6 @@
-#include "windows/HelpLauncher.h"
+#include "windows/help/HelpLauncher.h"
 
-#include "windows/HelpWindow.h"
+#include "windows/help/HelpWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "windows/HelpWindow.h"
+#include "windows/help/HelpWindow.h"
 
 #include <QAction>
 #include <QShortcut>

@@ -1,9 +1,9 @@
-#include "windows/AboutBox.h"
+#include "windows/notices/AboutBox.h"
 
-#include "windows/DrawnShapes.h"
-#include "windows/Fonts.h"
-#include "windows/Twips.h"
-#include "windows/WindowPlacement.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/WindowPlacement.h"
+#include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Twips.h"
 
 #include <QImageReader>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "windows/HandOverTimer.h"
+#include "windows/notices/HandOverTimer.h"
 
 #include <QTimer>
 

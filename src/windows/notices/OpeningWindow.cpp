@@ -1,10 +1,10 @@
-#include "windows/OpeningWindow.h"
+#include "windows/notices/OpeningWindow.h"
 
-#include "windows/DrawnShapes.h"
-#include "windows/Fonts.h"
-#include "windows/HandOverTimer.h"
-#include "windows/Twips.h"
-#include "windows/WindowPlacement.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/WindowPlacement.h"
+#include "windows/notices/HandOverTimer.h"
+#include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/AboutBox.h"
+#include "windows/notices/AboutBox.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "windows/WaitNotice.h"
+#include "windows/notices/WaitNotice.h"
 
-#include "windows/DrawnShapes.h"
-#include "windows/HandOverTimer.h"
-#include "windows/Twips.h"
-#include "windows/WindowPlacement.h"
+#include "windows/common/WindowPlacement.h"
+#include "windows/notices/HandOverTimer.h"
+#include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "windows/BufferBox.h"
+#include "windows/study/BufferBox.h"
 
 #include "core/TextCodec.h"
 

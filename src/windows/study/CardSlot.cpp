@@ -1,10 +1,10 @@
-#include "windows/CardSlot.h"
+#include "windows/study/CardSlot.h"
 
 #include "core/CardPage.h"
-#include "windows/Badge.h"
-#include "windows/Fonts.h"
-#include "windows/TextBox.h"
-#include "windows/Twips.h"
+#include "windows/common/Fonts.h"
+#include "windows/widgets/Badge.h"
+#include "windows/widgets/TextBox.h"
+#include "windows/widgets/Twips.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/TabPanel.h"
+#include "windows/widgets/TabPanel.h"
 
 #include <QRect>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "print/SheetTexts.h"
-#include "windows/DataLists.h"
-#include "windows/SheetPrinting.h"
+#include "windows/files/DataLists.h"
+#include "windows/study/SheetPrinting.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/DataLists.h"
+#include "windows/files/DataLists.h"
 
 #include <QWidget>
 #include <array>

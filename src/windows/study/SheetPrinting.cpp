@@ -1,11 +1,11 @@
-#include "windows/SheetPrinting.h"
+#include "windows/study/SheetPrinting.h"
 
 #include "core/FileWriting.h"
+#include "print/DefaultPrinter.h"
 #include "print/PrintSheet.h"
 #include "print/PrinterSheet.h"
 #include "print/PrinterSurface.h"
-#include "windows/DefaultPrinter.h"
-#include "windows/MessagePort.h"
+#include "windows/common/MessagePort.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "windows/StudyCards.h"
+#include "windows/study/StudyCards.h"
 
 #include "core/PageTable.h"
-#include "windows/BufferBox.h"
-#include "windows/CardSlot.h"
-#include "windows/FileList.h"
-#include "windows/MessagePort.h"
-#include "windows/ShuffleRandom.h"
-#include "windows/TextBox.h"
+#include "windows/common/MessagePort.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/files/FileList.h"
+#include "windows/study/BufferBox.h"
+#include "windows/study/CardSlot.h"
+#include "windows/widgets/TextBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,8 @@
 
 #include "core/DataLoader.h"
 #include "core/Shuffle.h"
-#include "windows/DataLists.h"
+#include "windows/common/MessageTexts.h"
+#include "windows/files/DataLists.h"
 
 #include <QObject>
 #include <array>
@@ -78,12 +79,8 @@ public:
     // Whether a file that cannot be read is reported in a message box; the one-card window
     // shows no messages of its own.
     bool reportsLoadFailures = true;
-    static QString loadFailureText(const QString& name) {
-        return QStringLiteral("データファイル「%1」を読み込めませんでした。\n"
-                              "ファイルが移動または削除されたか、読み取りが許可されていません。")
-            .arg(name);
-    }
-    static QString shuffleFailureText() { return QStringLiteral("並べ替えるデータが読み込まれていません"); }
+    static QString loadFailureText(const QString& name) { return messageTexts::loadFailure(name); }
+    static QString shuffleFailureText() { return messageTexts::shuffleFailure(); }
     static QString noFileText() { return QStringLiteral("*.DAT"); }
 
 private:

@@ -1,6 +1,6 @@
-#include "windows/Badge.h"
+#include "windows/widgets/Badge.h"
 
-#include "windows/FocusMark.h"
+#include "windows/widgets/FocusMark.h"
 
 #include <QPainter>
 

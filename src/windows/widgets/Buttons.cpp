@@ -1,4 +1,4 @@
-#include "windows/Buttons.h"
+#include "windows/widgets/Buttons.h"
 
 #include <QEvent>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "windows/DrawnShapes.h"
+#include "windows/widgets/DrawnShapes.h"
 
 #include <QPainter>
 

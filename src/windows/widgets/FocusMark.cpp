@@ -1,4 +1,4 @@
-#include "windows/FocusMark.h"
+#include "windows/widgets/FocusMark.h"
 
 #include <QPainter>
 #include <QPalette>

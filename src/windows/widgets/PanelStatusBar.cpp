@@ -1,6 +1,6 @@
-#include "windows/PanelStatusBar.h"
+#include "windows/widgets/PanelStatusBar.h"
 
-#include "windows/Twips.h"
+#include "windows/widgets/Twips.h"
 
 #include <QLabel>
 #include <QSizeGrip>

@@ -1,4 +1,4 @@
-#include "windows/TabPanel.h"
+#include "windows/widgets/TabPanel.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
-#include "windows/TextBox.h"
+#include "windows/widgets/TextBox.h"
 
-#include "windows/FocusMark.h"
+#include "windows/widgets/FocusMark.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/MessagePort.h"
+#include "windows/common/MessagePort.h"
 
 #include <QByteArray>
 #include <QList>
