@@ -46,8 +46,9 @@ class WaitNotice;
 // session): a window that opens gets it, a modal one first, and when a window closes it goes back
 // to the window the learner works in. Under a window manager the same requests agree with what
 // the manager does anyway.
-class WindowSwitcher : public QObject {
+class WindowSwitcher final : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WindowSwitcher)
 public:
     explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
 

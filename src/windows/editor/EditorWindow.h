@@ -19,8 +19,9 @@ class DrawnShapes;
 // The data editor "hensyuu": a data file as raw text, saved under a typed name or deleted.
 // It is shown window-modal over its owner without a nested event loop, since leaving it closes
 // the owner too.
-class EditorWindow : public QDialog, private ShuffleBoxes {
+class EditorWindow final : public QDialog, private ShuffleBoxes {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EditorWindow)
 public:
     explicit EditorWindow(QWidget* owner);
 

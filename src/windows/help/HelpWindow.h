@@ -11,8 +11,9 @@ namespace zelk {
 // The program's own help pages, compiled in, in one window beside the program: a page browser
 // with back, forward and the contents page. It is not one of the windows that keep the program
 // running.
-class HelpWindow : public QMainWindow {
+class HelpWindow final : public QMainWindow {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HelpWindow)
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 

@@ -11,8 +11,9 @@ class DrawnShapes;
 
 // The about box "copy": product name, logo and version. It opens window-modal over the main
 // window without an event loop of its own; "OK", Esc and the close box all close it alike.
-class AboutBox : public QDialog {
+class AboutBox final : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AboutBox)
 public:
     explicit AboutBox(QWidget* owner);
 

@@ -9,8 +9,9 @@ namespace zelk {
 class HandOverTimer;
 
 // The start-up splash "opening": product name, logo and version for a moment, then the main window.
-class OpeningWindow : public QWidget {
+class OpeningWindow final : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OpeningWindow)
 public:
     static constexpr int DelayMs = 400;
     explicit OpeningWindow(QWidget* parent = nullptr);

@@ -8,8 +8,9 @@ class HandOverTimer;
 
 // The wait notices "matsu" (before a fresh main window) and "matsu1" (before a fresh editor):
 // "しばらくお待ち下さい..." for a moment, centred on the owner or, without one, on the screen.
-class WaitNotice : public QWidget {
+class WaitNotice final : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WaitNotice)
 public:
     enum class Kind { MainWindow, Editor };
     static constexpr int DelayMs = 200;

@@ -27,8 +27,9 @@ class TextBox;
 
 // The main window "zelkmain": ten cards of the loaded page, the lists to pick a data file, the
 // side panel, menus, toolbar and status bar that start everything else.
-class MainWindow : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
 public:
     MainWindow(PageTable& table, QWidget* parent = nullptr);
 

@@ -20,8 +20,9 @@ class TextBox;
 // The one-card window "zelk1": the ten cards of page 1 one at a time, large, with its own lists,
 // boxes and page table. It stands in for the main window while it is open, and so stays in the
 // desktop's window list.
-class OneCardWindow : public QWidget {
+class OneCardWindow final : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OneCardWindow)
 public:
     // `opener` is the window that opens this one, which it opens centred on; it is not kept.
     OneCardWindow(PageTable& table, QWidget* opener);
