@@ -13,6 +13,7 @@ class MainWindow;
 class OneCardWindow;
 class OpeningWindow;
 class WaitNotice;
+enum class WaitNoticeKind;
 
 // Which window opens and closes which: one method per trigger, its actions in their order,
 // all within the event that triggers them. The program ends when an event has been handled and
@@ -86,7 +87,7 @@ private:
     MainWindow* buildMain();
     void openMain();
     void openEditor();
-    void openWaitNotice(int kind);
+    void openWaitNotice(WaitNoticeKind kind);
     // Closes a window as a switch does; the windows without a close box refuse any other close.
     void closeWindow(QWidget* window);
     bool refusesCloseRequests(const QObject* window) const;

@@ -6,13 +6,16 @@ namespace zelk {
 
 class HandOverTimer;
 
+// Which window a wait notice stands before; declared on its own so the switcher can name it.
+enum class WaitNoticeKind { MainWindow, Editor };
+
 // The wait notices "matsu" (before a fresh main window) and "matsu1" (before a fresh editor):
 // "しばらくお待ち下さい..." for a moment, centred on the owner or, without one, on the screen.
 class WaitNotice final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WaitNotice)
 public:
-    enum class Kind { MainWindow, Editor };
+    using Kind = WaitNoticeKind;
     static constexpr int DelayMs = 200;
 
     explicit WaitNotice(Kind kind, QWidget* owner = nullptr);
