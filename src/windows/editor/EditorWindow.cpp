@@ -15,6 +15,7 @@
 #include "windows/files/FolderList.h"
 #include "windows/widgets/Buttons.h"
 #include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
 
 #include <QFile>
@@ -40,8 +41,7 @@ constexpr qreal InterfacePoints = 9;
 constexpr int EditBoxPixels = 11;
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& geometry) {
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(name);
+    QLabel* result = makeLabel(text, {.name = name}, parent);
     result->setGeometry(geometry);
     return result;
 }

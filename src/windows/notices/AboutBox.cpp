@@ -3,6 +3,7 @@
 #include "windows/common/Fonts.h"
 #include "windows/common/WindowPlacement.h"
 #include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
 
 #include <QImageReader>
@@ -19,13 +20,8 @@ constexpr int ClientHeight = 2865;
 
 QLabel* textLabel(const QString& name, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment, const QRect& geometry, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAlignment(alignment);
+    QLabel* label =
+        makeLabel(text, {.name = name, .font = font, .color = color, .alignment = alignment}, parent);
     label->setGeometry(geometry);
     return label;
 }

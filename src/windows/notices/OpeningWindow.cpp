@@ -4,6 +4,7 @@
 #include "windows/common/WindowPlacement.h"
 #include "windows/notices/HandOverTimer.h"
 #include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
 
 #include <QGuiApplication>
@@ -21,14 +22,9 @@ const QColor DarkGrey(64, 64, 64);
 
 QLabel* label(const QString& name, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment alignment, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return makeLabel(text,
+                     {.name = name, .font = font, .color = color, .alignment = alignment | Qt::AlignVCenter},
+                     parent);
 }
 
 } // namespace

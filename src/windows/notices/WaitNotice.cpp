@@ -3,6 +3,7 @@
 #include "windows/common/WindowPlacement.h"
 #include "windows/notices/HandOverTimer.h"
 #include "windows/widgets/DrawnShapes.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
 
 #include <QGuiApplication>
@@ -30,9 +31,8 @@ WaitNotice::WaitNotice(Kind kind, QWidget* owner)
     shapes->addLine(QLine(0, 0, width() - 1, 0), Qt::white);
     shapes->addLine(QLine(0, 0, 0, height() - 1), Qt::white);
 
-    auto* label = new QLabel(noticeText(), shapes);
-    label->setObjectName(QStringLiteral("Label1"));
-    label->setAlignment(Qt::AlignCenter);
+    QLabel* label =
+        makeLabel(noticeText(), {.name = QStringLiteral("Label1"), .alignment = Qt::AlignCenter}, shapes);
     label->adjustSize();
     label->move(twipsPoint(480, 240));
 

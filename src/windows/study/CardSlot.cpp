@@ -3,6 +3,7 @@
 #include "core/CardPage.h"
 #include "windows/common/Fonts.h"
 #include "windows/widgets/Badge.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/TextBox.h"
 #include "windows/widgets/Twips.h"
 
@@ -147,12 +148,8 @@ TextBox* CardSlot::makeBox(const CardGeometry& geometry, const QColor& color, in
 }
 
 QLabel* CardSlot::makeLabel(const QString& text, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel* label = zelk::makeLabel(text, {.color = color, .alignment = Qt::AlignCenter});
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "windows/widgets/Buttons.h"
 #include "windows/widgets/DrawnShapes.h"
 #include "windows/widgets/FocusMark.h"
+#include "windows/widgets/Label.h"
 #include "windows/widgets/PanelStatusBar.h"
 #include "windows/widgets/TabPanel.h"
 #include "windows/widgets/TextBox.h"
@@ -51,7 +52,7 @@ constexpr int ClientHeight = 7260;
 
 // A label at its place, as wide and high as its text.
 QLabel* plainLabel(const QString& text, QWidget* parent, const QPoint& place) {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = makeLabel(text, {}, parent);
     label->move(place);
     label->adjustSize();
     return label;
