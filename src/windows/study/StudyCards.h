@@ -24,7 +24,7 @@ class TextBox;
 // indicator, the file-name box and the lists, with the operations on them (getdata, setdata,
 // newdata, the placeholders, loading a file and shuffling). Each window builds the widgets at
 // its own places and hands them over.
-class StudyCards : public QObject, public StudyWindowSteps, public ShuffleBoxes {
+class StudyCards : public QObject, public StudyWindowSteps {
     Q_OBJECT
 public:
     struct Widgets {
