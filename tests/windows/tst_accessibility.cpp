@@ -129,7 +129,7 @@ private:
     QWidget* open(const QString& kind);
 
     QString m_startFolder;
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PageTable> m_table;
     std::unique_ptr<QWidget> m_owner;
     std::unique_ptr<QWidget> m_window;
@@ -144,9 +144,9 @@ void TstAccessibility::initTestCase() {
 
 void TstAccessibility::init() {
     m_messages = &ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
-    m_folder->writeLines(QStringLiteral("b.dat"), DataFolder::page(QStringLiteral("B")));
+    m_folder = std::make_unique<TempDataFolder>();
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
+    m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")));
     m_table = std::make_unique<PageTable>();
     QDir::setCurrent(m_folder->path());
 }
@@ -307,7 +307,7 @@ void TstAccessibility::cardNamesFollowTheText() {
     turn();
     const int line = face ? 13 + card : 3 + card;
     const QString loaded = expectedCardName(slot);
-    QVERIFY2(loaded.endsWith(DataFolder::page(QStringLiteral("B")).at(line - 1)), qPrintable(loaded));
+    QVERIFY2(loaded.endsWith(TempDataFolder::page(QStringLiteral("B")).at(line - 1)), qPrintable(loaded));
     QCOMPARE(names(), QStringList(2, loaded));
 
     // A shuffle keeps the faces; the names follow the new texts.

@@ -96,7 +96,7 @@ private slots:
 
 private:
     QString m_startFolder;
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
 };
 
 void TstFileEncodings::initTestCase() {
@@ -107,7 +107,7 @@ void TstFileEncodings::initTestCase() {
 
 void TstFileEncodings::init() {
     ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
 }
 
 void TstFileEncodings::cleanup() {

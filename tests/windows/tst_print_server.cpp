@@ -183,7 +183,7 @@ private:
     bool printThroughWindow(const PrintSteps& steps, bool* printed);
     bool needServer();
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PrintServer> m_server;
     QString m_serverProblem;
     ScriptedMessages* m_messages = nullptr;
@@ -194,7 +194,7 @@ void TstPrintServer::initTestCase() {
     installFontSubstitutions();
     installSheetFontSubstitution();
     QApplication::setQuitOnLastWindowClosed(false);
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
     // The server starts before anything in this process asks the print library for one: the
     // library keeps the first server it finds.
     m_serverProblem = PrintServer::missing();
