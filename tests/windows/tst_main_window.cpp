@@ -2,6 +2,7 @@
 #include "core/DataFolder.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/JapaneseTranslation.h"
@@ -38,7 +39,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <deque>
 #include <memory>
 
 using namespace zelk;
@@ -46,33 +46,11 @@ using namespace zelk::test;
 
 namespace {
 
-// Draws the numbers it was given, in order; re-seeding changes nothing.
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::deque<double> draws) : m_draws(std::move(draws)) {}
-    void reseed() override {}
-    double next() override {
-        if (m_draws.empty()) {
-            // Past the script the draws walk through the question lines, so a shuffle that takes
-            // more draws than planned still ends, in an order the test does not expect.
-            m_spare = m_spare % 10 + 1;
-            return (3 + m_spare) / 100.0 + 0.005;
-        }
-        const double u = m_draws.front();
-        m_draws.pop_front();
-        return u;
-    }
-
-private:
-    std::deque<double> m_draws;
-    int m_spare = 0;
-};
-
 // The draws that make r1..r10 = lines (for each u, int(100 u) is the line).
-std::deque<double> drawsFor(const QList<int>& lines) {
-    std::deque<double> draws;
+std::vector<double> drawsFor(const QList<int>& lines) {
+    std::vector<double> draws;
     for (int line : lines)
-        draws.push_back(line / 100.0 + 0.005);
+        draws.push_back(ScriptedRandom::forCandidate(line));
     return draws;
 }
 
