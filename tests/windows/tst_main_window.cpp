@@ -10,6 +10,7 @@
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 #include "windows/study/BufferBox.h"
+#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/StudyCards.h"
@@ -61,10 +62,9 @@ TextBox* box(QWidget* window, int number) {
     return window->findChild<TextBox*>(QStringLiteral("Text%1").arg(number));
 }
 
-// Card k of the main window: card 6 lives in SSTab7 and card 7 in SSTab6.
+// Card k of the main window.
 CardSlot* card(QWidget* window, int k) {
-    const int panel = k == 6 ? 7 : k == 7 ? 6 : k;
-    return window->findChild<CardSlot*>(QStringLiteral("SSTab%1").arg(panel));
+    return window->findChild<CardSlot*>(cardPanelName(k));
 }
 
 QList<int> faces(QWidget* window) {
@@ -325,8 +325,7 @@ void TstMainWindow::controlsStandAtTheirPlaces_data() {
     QTest::newRow("Text2") << QStringLiteral("Text2") << client << QRect(5280, 50, 2295, 270);
     QTest::newRow("Text3") << QStringLiteral("Text3") << client << QRect(7560, 50, 3975, 270);
     for (int k = 1; k <= 10; ++k) {
-        const int panel = k == 6 ? 7 : k == 7 ? 6 : k;
-        const QString name = QStringLiteral("SSTab%1").arg(panel);
+        const QString name = cardPanelName(k);
         QTest::newRow(qPrintable(QStringLiteral("card %1").arg(k)))
             << name << client << QRect(k <= 5 ? 240 : 4440, 600 + 1320 * ((k - 1) % 5), 3975, 1215);
         QTest::newRow(qPrintable(QStringLiteral("card %1 question").arg(k)))

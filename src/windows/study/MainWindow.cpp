@@ -10,6 +10,7 @@
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 #include "windows/study/BufferBox.h"
+#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/SheetPrinting.h"
 #include "windows/study/StudyCards.h"
@@ -255,9 +256,7 @@ void MainWindow::buildCards(QWidget* client) {
     const CardGeometry geometry = CardGeometry::mainWindow();
     for (int card = 1; card <= 10; ++card) {
         auto* slot = new CardSlot(card, geometry, client);
-        // Card 6 lives in SSTab7 and card 7 in SSTab6.
-        const int panel = card == 6 ? 7 : card == 7 ? 6 : card;
-        slot->setObjectName(QStringLiteral("SSTab%1").arg(panel));
+        slot->setObjectName(cardPanelName(card));
         const int x = card <= 5 ? 240 : 4440;
         const int y = 600 + 1320 * ((card - 1) % 5);
         slot->move(twipsPoint(x, y));

@@ -7,6 +7,7 @@
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 #include "windows/study/BufferBox.h"
+#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/StudyCards.h"
 #include "windows/widgets/Buttons.h"
@@ -30,8 +31,7 @@ constexpr int WindowHeight = 5670;
 } // namespace
 
 QString OneCardWindow::panelName(int card) {
-    const int panel = card == 6 ? 7 : card == 7 ? 6 : card;
-    return QStringLiteral("SSTab%1").arg(panel);
+    return cardPanelName(card);
 }
 
 QString OneCardWindow::buttonName(int card) {
