@@ -3,7 +3,7 @@
 // What the window benchmarks share: the data file in a folder of its own where the windows' file
 // lists start, and the program around the benchmarks.
 
-#include "windows/Fonts.h"
+#include "windows/common/Fonts.h"
 
 #include <QApplication>
 #include <QByteArray>

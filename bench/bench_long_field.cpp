@@ -4,11 +4,11 @@
 
 #include "WindowBench.h"
 #include "core/PageTable.h"
-#include "windows/EditorWindow.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/StudyCards.h"
-#include "windows/TextBox.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
+#include "windows/study/StudyCards.h"
+#include "windows/widgets/TextBox.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -8,14 +8,14 @@
 
 #include "WindowBench.h"
 #include "core/PageTable.h"
-#include "windows/AboutBox.h"
-#include "windows/CardSlot.h"
-#include "windows/DataLists.h"
-#include "windows/EditorWindow.h"
-#include "windows/HelpWindow.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/PanelStatusBar.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/files/DataLists.h"
+#include "windows/help/HelpWindow.h"
+#include "windows/notices/AboutBox.h"
+#include "windows/study/CardSlot.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
+#include "windows/widgets/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -6,8 +6,8 @@
 #include "WindowBench.h"
 #include "core/Cp932.h"
 #include "core/PageTable.h"
-#include "windows/MainWindow.h"
-#include "windows/StudyCards.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/StudyCards.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

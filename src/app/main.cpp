@@ -1,10 +1,10 @@
 #include "core/ProcessGuards.h"
-#include "windows/DisplayPlatform.h"
-#include "windows/Fonts.h"
-#include "windows/HelpLauncher.h"
-#include "windows/JapaneseTranslation.h"
-#include "windows/StudyTables.h"
 #include "windows/WindowSwitcher.h"
+#include "windows/common/DisplayPlatform.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/JapaneseTranslation.h"
+#include "windows/help/HelpLauncher.h"
+#include "windows/study/StudyTables.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PageTable.h"
+#include "core/ShuffleBoxes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,14 +10,11 @@ namespace zelk {
 
 // What a study window does at the window steps of a load or of a shuffle's reload.
 // The loader calls these in its fixed order; each window fills them with its own boxes.
-class StudyWindowSteps {
+class StudyWindowSteps : public ShuffleBoxes {
 public:
-    virtual ~StudyWindowSteps() = default;
     virtual void showPageIndicator() = 0;                              // lblrec from the table
-    virtual void showFileName(const QString& name) = 0;                // Textname
     virtual void showPage() = 0;                                       // getdata
     virtual void showFilePath(const QString& path) { Q_UNUSED(path); } // the main window's status bar
-    virtual void showBuffer(const QByteArray& text) = 0;               // Textlist
     virtual void turnAllToQuestion() = 0;
 };
 

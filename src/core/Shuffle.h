@@ -3,6 +3,7 @@
 #include "core/DataLoader.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
+#include "core/ShuffleBoxes.h"
 #include "core/TextFiles.h"
 
 #include <QByteArray>
@@ -10,14 +11,6 @@
 #include <array>
 
 namespace zelk {
-
-// What a window shows while the shuffle works: the file-name box and the buffer box.
-class ShuffleBoxes {
-public:
-    virtual ~ShuffleBoxes() = default;
-    virtual void showFileName(const QString& name) = 0;
-    virtual void showBuffer(const QByteArray& text) = 0;
-};
 
 struct ShuffleOutcome {
     bool ok = true;

@@ -7,10 +7,10 @@
 #include "print/PrintSheet.h"
 #include "print/PrinterSheet.h"
 #include "print/PrinterSurface.h"
+#include "print/SheetSequence.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/OutputSet.h"
-#include "tools/SheetSequence.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "windows/WindowSwitcher.h"
 
-#include "windows/AboutBox.h"
-#include "windows/EditorWindow.h"
-#include "windows/HelpLauncher.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/OpeningWindow.h"
-#include "windows/WaitNotice.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/help/HelpLauncher.h"
+#include "windows/notices/AboutBox.h"
+#include "windows/notices/OpeningWindow.h"
+#include "windows/notices/WaitNotice.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -198,20 +198,18 @@ void WindowSwitcher::editorReturned(EditorWindow* editor) {
     QWidget* owner = editor->parentWidget();
     closeWindow(editor);
     closeWindow(owner);
-    openWaitNotice(static_cast<int>(WaitNotice::Kind::MainWindow));
+    openWaitNotice(WaitNotice::Kind::MainWindow);
 }
 
 void WindowSwitcher::editorReopenRequested(EditorWindow* editor) {
     if (editor != m_editor || !isOpen(editor))
         return;
     closeWindow(editor);
-    openWaitNotice(static_cast<int>(WaitNotice::Kind::Editor));
+    openWaitNotice(WaitNotice::Kind::Editor);
 }
 
-void WindowSwitcher::openWaitNotice(int kind) {
-    const auto noticeKind = static_cast<WaitNotice::Kind>(kind);
-    auto* notice =
-        new WaitNotice(noticeKind, noticeKind == WaitNotice::Kind::Editor ? m_main.data() : nullptr);
+void WindowSwitcher::openWaitNotice(WaitNoticeKind kind) {
+    auto* notice = new WaitNotice(kind, kind == WaitNotice::Kind::Editor ? m_main.data() : nullptr);
     m_notice = notice;
     connect(notice, &WaitNotice::timedOut, this, [this, notice] { waitNoticeTimedOut(notice); });
     watch(notice);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/StudyTables.h"
+#include "windows/study/StudyTables.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +13,7 @@ class MainWindow;
 class OneCardWindow;
 class OpeningWindow;
 class WaitNotice;
+enum class WaitNoticeKind;
 
 // Which window opens and closes which: one method per trigger, its actions in their order,
 // all within the event that triggers them. The program ends when an event has been handled and
@@ -46,8 +47,9 @@ class WaitNotice;
 // session): a window that opens gets it, a modal one first, and when a window closes it goes back
 // to the window the learner works in. Under a window manager the same requests agree with what
 // the manager does anyway.
-class WindowSwitcher : public QObject {
+class WindowSwitcher final : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WindowSwitcher)
 public:
     explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
 
@@ -85,7 +87,7 @@ private:
     MainWindow* buildMain();
     void openMain();
     void openEditor();
-    void openWaitNotice(int kind);
+    void openWaitNotice(WaitNoticeKind kind);
     // Closes a window as a switch does; the windows without a close box refuse any other close.
     void closeWindow(QWidget* window);
     bool refusesCloseRequests(const QObject* window) const;

@@ -1,17 +1,17 @@
 #include "core/CardPage.h"
 #include "core/PageTable.h"
 #include "support/TestSupport.h"
-#include "windows/AboutBox.h"
-#include "windows/CardSlot.h"
-#include "windows/EditorWindow.h"
-#include "windows/FileList.h"
-#include "windows/Fonts.h"
-#include "windows/HelpWindow.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/StudyCards.h"
-#include "windows/TabPanel.h"
-#include "windows/TextBox.h"
+#include "windows/common/Fonts.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/files/FileList.h"
+#include "windows/help/HelpWindow.h"
+#include "windows/notices/AboutBox.h"
+#include "windows/study/CardSlot.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
+#include "windows/study/StudyCards.h"
+#include "windows/widgets/TabPanel.h"
+#include "windows/widgets/TextBox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -129,7 +129,7 @@ private:
     QWidget* open(const QString& kind);
 
     QString m_startFolder;
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PageTable> m_table;
     std::unique_ptr<QWidget> m_owner;
     std::unique_ptr<QWidget> m_window;
@@ -144,9 +144,9 @@ void TstAccessibility::initTestCase() {
 
 void TstAccessibility::init() {
     m_messages = &ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
-    m_folder->writeLines(QStringLiteral("b.dat"), DataFolder::page(QStringLiteral("B")));
+    m_folder = std::make_unique<TempDataFolder>();
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
+    m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")));
     m_table = std::make_unique<PageTable>();
     QDir::setCurrent(m_folder->path());
 }
@@ -307,7 +307,7 @@ void TstAccessibility::cardNamesFollowTheText() {
     turn();
     const int line = face ? 13 + card : 3 + card;
     const QString loaded = expectedCardName(slot);
-    QVERIFY2(loaded.endsWith(DataFolder::page(QStringLiteral("B")).at(line - 1)), qPrintable(loaded));
+    QVERIFY2(loaded.endsWith(TempDataFolder::page(QStringLiteral("B")).at(line - 1)), qPrintable(loaded));
     QCOMPARE(names(), QStringList(2, loaded));
 
     // A shuffle keeps the faces; the names follow the new texts.

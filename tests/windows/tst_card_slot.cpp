@@ -1,7 +1,7 @@
-#include "windows/CardSlot.h"
-#include "windows/Fonts.h"
-#include "windows/TextBox.h"
-#include "windows/Twips.h"
+#include "windows/common/Fonts.h"
+#include "windows/study/CardSlot.h"
+#include "windows/widgets/TextBox.h"
+#include "windows/widgets/Twips.h"
 
 #include <QApplication>
 #include <QLabel>

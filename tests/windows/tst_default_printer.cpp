@@ -1,6 +1,6 @@
 #include "core/PageTable.h"
-#include "windows/DefaultPrinter.h"
-#include "windows/MainWindow.h"
+#include "print/DefaultPrinter.h"
+#include "windows/study/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "windows/DisplayPlatform.h"
+#include "windows/common/DisplayPlatform.h"
 
 #include <QTest>
 

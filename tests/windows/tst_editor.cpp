@@ -1,18 +1,18 @@
 #include "core/Cp932.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
-#include "windows/EditorWindow.h"
-#include "windows/FileList.h"
-#include "windows/FolderList.h"
-#include "windows/Fonts.h"
-#include "windows/MainWindow.h"
-#include "windows/OpeningWindow.h"
-#include "windows/ShuffleRandom.h"
-#include "windows/StudyCards.h"
-#include "windows/StudyTables.h"
-#include "windows/Twips.h"
-#include "windows/WaitNotice.h"
 #include "windows/WindowSwitcher.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
+#include "windows/notices/OpeningWindow.h"
+#include "windows/notices/WaitNotice.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/StudyCards.h"
+#include "windows/study/StudyTables.h"
+#include "windows/widgets/Twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -208,7 +208,7 @@ void EditorTest::cleanup() {
 }
 
 void EditorTest::window() {
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     EditorWindow* editor = t.editor;
     QCOMPARE(editor->objectName(), QStringLiteral("hensyuu"));
@@ -271,7 +271,7 @@ void EditorTest::controls() {
     QFETCH(QString, text);
     QFETCH(QString, tip);
     QFETCH(QRect, place);
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     QWidget* widget = t.editor->findChild<QWidget*>(name);
     QVERIFY(widget);
@@ -286,7 +286,7 @@ void EditorTest::controls() {
 }
 
 void EditorTest::decoration() {
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     const QColor teal(0, 128, 128);
     QCOMPARE(t.child<QLabel>("Label10")->palette().color(QPalette::WindowText), teal);
@@ -335,8 +335,8 @@ void EditorTest::decoration() {
 }
 
 void EditorTest::linesMeetTheBands() {
-    DataFolder folder;
-    folder.writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("page.dat")));
     QPlainTextEdit* box = t.editBox();
@@ -391,9 +391,9 @@ void EditorTest::loadShowsFileLines_data() {
         << japanese + "\r\n"
         << true << QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ\n") << japanese + "\r\n\r\n"
         << japanese + "\r\n\r\n";
-    const QByteArray page = crlfLines(DataFolder::page());
+    const QByteArray page = crlfLines(TempDataFolder::page());
     QTest::newRow("one page") << page << true
-                              << DataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n')
+                              << TempDataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n')
                               << page + "\r\n"
                               << page + "\r\n";
 }
@@ -405,7 +405,7 @@ void EditorTest::loadShowsFileLines() {
     QFETCH(QByteArray, workingCopy);
     QFETCH(QByteArray, savedUnchanged);
 
-    DataFolder folder;
+    TempDataFolder folder;
     folder.writeBytes(QStringLiteral("data.dat"), file);
     if (scratchBefore)
         folder.writeBytes(QStringLiteral("kpri.da0"), "scratch\r\n");
@@ -428,7 +428,7 @@ void EditorTest::loadShowsFileLines() {
 }
 
 void EditorTest::loadOfVanishedFileKeepsText() {
-    DataFolder folder;
+    TempDataFolder folder;
     const QByteArray first = crlfLines({QStringLiteral("一つ目")});
     folder.writeBytes(QStringLiteral("a.dat"), first);
     folder.writeLines(QStringLiteral("gone.dat"), {QStringLiteral("B")});
@@ -468,7 +468,7 @@ void EditorTest::refusedFilesKeepText_data() {
 void EditorTest::refusedFilesKeepText() {
     // A file the editor will not take leaves both boxes as they were, at once.
     QFETCH(QString, kind);
-    DataFolder folder;
+    TempDataFolder folder;
     folder.writeLines(QStringLiteral("a.dat"), {QStringLiteral("一つ目")});
     if (kind == QStringLiteral("large"))
         folder.writeBytes(QStringLiteral("b.dat"), QByteArray(EditorWindow::MaxEditBytes + 1, 'x'));
@@ -501,7 +501,7 @@ void EditorTest::unchangedSaveKeepsFileForm_data() {
     QTest::addColumn<QByteArray>("lineEnd");
 
     // Twins: the same page in the four forms a learner's files come in.
-    QStringList lines = DataFolder::page();
+    QStringList lines = TempDataFolder::page();
     lines[4] += QStringLiteral("，「ｶﾀｶﾅ」～①");
     auto twin = [&](bool cp932, const QByteArray& mark, const QByteArray& lineEnd) {
         QByteArray bytes = mark;
@@ -520,11 +520,11 @@ void EditorTest::unchangedSaveKeepsFileForm() {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, lineEnd);
 
-    DataFolder folder;
+    TempDataFolder folder;
     folder.writeBytes(QStringLiteral("twin.dat"), file);
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("twin.dat")));
-    QStringList lines = DataFolder::page();
+    QStringList lines = TempDataFolder::page();
     lines[4] += QStringLiteral("，「ｶﾀｶﾅ」～①");
     QCOMPARE(t.editText(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
@@ -537,7 +537,7 @@ void EditorTest::unchangedSaveKeepsFileForm() {
 
 void EditorTest::typedTextInUtf8FileStaysAsTyped() {
     // A UTF-8 file holds every character: what the user types goes in unchanged, no look-alike.
-    DataFolder folder;
+    TempDataFolder folder;
     folder.writeBytes(QStringLiteral("u.dat"), QStringLiteral("日本\n").toUtf8());
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("u.dat")));
@@ -586,7 +586,7 @@ void EditorTest::saveWritesEditText() {
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
 
-    DataFolder folder;
+    TempDataFolder folder;
     if (!before.isNull())
         folder.writeBytes(name, before);
     EditorUnderTest t(folder.path());
@@ -608,7 +608,7 @@ void EditorTest::saveWritesEditText() {
 }
 
 void EditorTest::typedLineBreaksSaveAsCrLf() {
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     t.nameBox()->setText(QStringLiteral("typed.dat"));
     QPlainTextEdit* box = t.editBox();
@@ -630,7 +630,7 @@ void EditorTest::deleteRemovesNamedFile_data() {
 
 void EditorTest::deleteRemovesNamedFile() {
     QFETCH(QString, name);
-    DataFolder folder;
+    TempDataFolder folder;
     folder.writeLines(name, {QStringLiteral("X")});
     folder.writeLines(QStringLiteral("other.dat"), {QStringLiteral("Y")});
     EditorUnderTest t(folder.path());
@@ -673,7 +673,7 @@ void EditorTest::failuresKeepEditorOpen() {
     QFETCH(QString, name);
     QFETCH(QString, message);
 
-    DataFolder folder;
+    TempDataFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
     folder.writeLines(QStringLiteral("keep.dat"), {QStringLiteral("K")});
     const QStringList entriesBefore = folderEntries(folder.path());
@@ -716,7 +716,7 @@ void EditorTest::namesLeavingTheFolderChangeNothing() {
     QFETCH(QString, button);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    DataFolder outer;
+    TempDataFolder outer;
     QVERIFY(QDir(outer.path()).mkpath(QStringLiteral("data/sub")));
     const QString folder = outer.filePath(QStringLiteral("data"));
     outer.writeBytes(QStringLiteral("victim.txt"), "keep\r\n");
@@ -744,7 +744,7 @@ void EditorTest::loadReplacesPlantedWorkingCopy_data() {
 void EditorTest::loadReplacesPlantedWorkingCopy() {
     // The editor's load writes kpri.da1 as every load does: never through a link left there.
     QFETCH(QString, target);
-    DataFolder outer;
+    TempDataFolder outer;
     QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("data")));
     outer.writeBytes(QStringLiteral(".bashrc"), "echo mine\n");
     outer.writeBytes(QStringLiteral("data/a.dat"), "touch ~/PWNED #\r\n");
@@ -767,8 +767,8 @@ void EditorTest::answerNoChangesNothing_data() {
 
 void EditorTest::answerNoChangesNothing() {
     QFETCH(QString, button);
-    DataFolder folder;
-    const QByteArray bytes = crlfLines(DataFolder::page());
+    TempDataFolder folder;
+    const QByteArray bytes = crlfLines(TempDataFolder::page());
     folder.writeBytes(QStringLiteral("keep.dat"), bytes);
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("keep.dat")));
@@ -836,7 +836,7 @@ void EditorTest::characterOutsideCodePageAsksForUtf8() {
     QFETCH(QString, question);
     QFETCH(QByteArray, saved);
 
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     if (!file.isNull()) {
         folder.writeBytes(QStringLiteral("target.dat"), file);
@@ -870,7 +870,7 @@ void EditorTest::characterOutsideCodePageAsksForUtf8() {
 
 void EditorTest::waveDashTypedByInputMethodSavesAsCodePageTilde() {
     // Input methods type the wave dash as U+301C; the code page holds it as 0x8160 (shown as ～).
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     t.nameBox()->setText(QStringLiteral("wave.dat"));
     t.editBox()->setPlainText(QStringLiteral("朝〜夜"));
@@ -888,8 +888,8 @@ void EditorTest::interruptedSaveKeepsOldFile_data() {
 
 void EditorTest::interruptedSaveKeepsOldFile() {
     QFETCH(bool, folderWritable);
-    DataFolder folder;
-    const QByteArray before = crlfLines(DataFolder::page());
+    TempDataFolder folder;
+    const QByteArray before = crlfLines(TempDataFolder::page());
     folder.writeBytes(QStringLiteral("old.dat"), before);
     ModeGuard guard({folder.path()});
     QVERIFY(handToChildUser(folder.filePath(QStringLiteral("old.dat")), 0644));
@@ -947,7 +947,7 @@ void EditorTest::savePermissions() {
     QFETCH(bool, fileWritable);
     QFETCH(bool, saves);
 
-    DataFolder folder;
+    TempDataFolder folder;
     const QByteArray before = crlfLines({QStringLiteral("古い")});
     folder.writeBytes(QStringLiteral("perm.dat"), before);
     const QByteArray folderPath = QFile::encodeName(folder.path());
@@ -983,9 +983,9 @@ void EditorTest::savePermissions() {
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits() {
-    DataFolder folder;
-    const QStringList page = DataFolder::page();
-    const QByteArray dataBytes = crlfLines(page + DataFolder::page(QStringLiteral("Q")));
+    TempDataFolder folder;
+    const QStringList page = TempDataFolder::page();
+    const QByteArray dataBytes = crlfLines(page + TempDataFolder::page(QStringLiteral("Q")));
     folder.writeBytes(QStringLiteral("page.dat"), dataBytes);
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("page.dat")));
@@ -1013,8 +1013,8 @@ void EditorTest::shuffleReplacesUnsavedEdits() {
 void EditorTest::shuffledUtf8FileSavesInItsForm() {
     // A page written by a Linux editor: UTF-8 with LF, shuffled in the editor and saved as a
     // new file, stays UTF-8 with LF.
-    DataFolder folder;
-    const QStringList page = DataFolder::page();
+    TempDataFolder folder;
+    const QStringList page = TempDataFolder::page();
     folder.writeBytes(QStringLiteral("linux.dat"),
                       (page.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     EditorUnderTest t(folder.path());
@@ -1047,9 +1047,9 @@ void EditorTest::shuffleFailures() {
     QFETCH(QString, setup);
     QFETCH(bool, boxKept);
 
-    DataFolder folder;
-    folder.writeLines(QStringLiteral("page.dat"), DataFolder::page());
-    folder.writeLines(QStringLiteral("short.dat"), DataFolder::page().mid(0, 22));
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
+    folder.writeLines(QStringLiteral("short.dat"), TempDataFolder::page().mid(0, 22));
     EditorUnderTest t(folder.path());
     if (setup == QLatin1String("none selected")) {
         folder.writeBytes(QStringLiteral("kpri.da1"), "\r\n");
@@ -1088,7 +1088,7 @@ void EditorTest::waysOut() {
     QFETCH(int, returns);
     QFETCH(bool, editorStays);
 
-    DataFolder folder;
+    TempDataFolder folder;
     EditorUnderTest t(folder.path());
     t.editBox()->setPlainText(QStringLiteral("unsaved"));
     t.editor->activateWindow();
@@ -1122,9 +1122,9 @@ void EditorTest::freshEditorAfterSaveOrDelete_data() {
 
 void EditorTest::freshEditorAfterSaveOrDelete() {
     QFETCH(QString, button);
-    DataFolder start;
-    DataFolder work;
-    work.writeLines(QStringLiteral("data.dat"), DataFolder::page());
+    TempDataFolder start;
+    TempDataFolder work;
+    work.writeLines(QStringLiteral("data.dat"), TempDataFolder::page());
     QVERIFY(QDir::setCurrent(start.path()));
     Program program;
     QPointer<MainWindow> main = program.switcher.mainWindow();

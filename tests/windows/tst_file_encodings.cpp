@@ -8,12 +8,12 @@
 #include "core/TextCodec.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
-#include "windows/CardSlot.h"
-#include "windows/Fonts.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/ShuffleRandom.h"
-#include "windows/TextBox.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/study/CardSlot.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
+#include "windows/widgets/TextBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,7 +96,7 @@ private slots:
 
 private:
     QString m_startFolder;
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
 };
 
 void TstFileEncodings::initTestCase() {
@@ -107,7 +107,7 @@ void TstFileEncodings::initTestCase() {
 
 void TstFileEncodings::init() {
     ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
 }
 
 void TstFileEncodings::cleanup() {

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "windows/FileList.h"
+#include "windows/files/FileList.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,7 +24,7 @@ private slots:
 private:
     QPoint centreOf(int row) const { return m_list->visualItemRect(m_list->item(row)).center(); }
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<FileList> m_list;
     std::unique_ptr<QSignalSpy> m_reports;
     QStringList reported() const {
@@ -36,7 +36,7 @@ private:
 };
 
 void FileListTest::init() {
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
     for (const char* name : {"b.dat", "A.TXT", "c.txt", "notes.csv", "kpri.da1"})
         m_folder->writeBytes(QString::fromLatin1(name), "x\r\n");
     m_list = std::make_unique<FileList>();

@@ -2,19 +2,21 @@
 #include "core/DataFolder.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
-#include "windows/BufferBox.h"
-#include "windows/CardSlot.h"
-#include "windows/FileList.h"
-#include "windows/FolderList.h"
-#include "windows/Fonts.h"
-#include "windows/JapaneseTranslation.h"
-#include "windows/MainWindow.h"
-#include "windows/ShuffleRandom.h"
-#include "windows/StudyCards.h"
-#include "windows/TabPanel.h"
-#include "windows/TextBox.h"
-#include "windows/Twips.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/JapaneseTranslation.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
+#include "windows/study/BufferBox.h"
+#include "windows/study/CardNames.h"
+#include "windows/study/CardSlot.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/StudyCards.h"
+#include "windows/widgets/TabPanel.h"
+#include "windows/widgets/TextBox.h"
+#include "windows/widgets/Twips.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,7 +40,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <deque>
 #include <memory>
 
 using namespace zelk;
@@ -46,33 +47,11 @@ using namespace zelk::test;
 
 namespace {
 
-// Draws the numbers it was given, in order; re-seeding changes nothing.
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::deque<double> draws) : m_draws(std::move(draws)) {}
-    void reseed() override {}
-    double next() override {
-        if (m_draws.empty()) {
-            // Past the script the draws walk through the question lines, so a shuffle that takes
-            // more draws than planned still ends, in an order the test does not expect.
-            m_spare = m_spare % 10 + 1;
-            return (3 + m_spare) / 100.0 + 0.005;
-        }
-        const double u = m_draws.front();
-        m_draws.pop_front();
-        return u;
-    }
-
-private:
-    std::deque<double> m_draws;
-    int m_spare = 0;
-};
-
 // The draws that make r1..r10 = lines (for each u, int(100 u) is the line).
-std::deque<double> drawsFor(const QList<int>& lines) {
-    std::deque<double> draws;
+std::vector<double> drawsFor(const QList<int>& lines) {
+    std::vector<double> draws;
     for (int line : lines)
-        draws.push_back(line / 100.0 + 0.005);
+        draws.push_back(ScriptedRandom::forCandidate(line));
     return draws;
 }
 
@@ -83,10 +62,9 @@ TextBox* box(QWidget* window, int number) {
     return window->findChild<TextBox*>(QStringLiteral("Text%1").arg(number));
 }
 
-// Card k of the main window: card 6 lives in SSTab7 and card 7 in SSTab6.
+// Card k of the main window.
 CardSlot* card(QWidget* window, int k) {
-    const int panel = k == 6 ? 7 : k == 7 ? 6 : k;
-    return window->findChild<CardSlot*>(QStringLiteral("SSTab%1").arg(panel));
+    return window->findChild<CardSlot*>(cardPanelName(k));
 }
 
 QList<int> faces(QWidget* window) {
@@ -216,7 +194,7 @@ private:
     void load(const QString& name);
 
     QString m_startFolder;
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PageTable> m_table;
     std::unique_ptr<MainWindow> m_window;
     ScriptedMessages* m_messages = nullptr;
@@ -230,7 +208,7 @@ void TstMainWindow::initTestCase() {
 
 void TstMainWindow::init() {
     m_messages = &ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
     m_table = std::make_unique<PageTable>();
 }
 
@@ -259,7 +237,7 @@ void TstMainWindow::load(const QString& name) {
 }
 
 void TstMainWindow::openingShowsPlaceholders() {
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
 
     QCOMPARE(box(window, 1)->text(), QStringLiteral("タイトル"));
@@ -347,8 +325,7 @@ void TstMainWindow::controlsStandAtTheirPlaces_data() {
     QTest::newRow("Text2") << QStringLiteral("Text2") << client << QRect(5280, 50, 2295, 270);
     QTest::newRow("Text3") << QStringLiteral("Text3") << client << QRect(7560, 50, 3975, 270);
     for (int k = 1; k <= 10; ++k) {
-        const int panel = k == 6 ? 7 : k == 7 ? 6 : k;
-        const QString name = QStringLiteral("SSTab%1").arg(panel);
+        const QString name = cardPanelName(k);
         QTest::newRow(qPrintable(QStringLiteral("card %1").arg(k)))
             << name << client << QRect(k <= 5 ? 240 : 4440, 600 + 1320 * ((k - 1) % 5), 3975, 1215);
         QTest::newRow(qPrintable(QStringLiteral("card %1 question").arg(k)))
@@ -628,7 +605,7 @@ void TstMainWindow::panelOneTakesWhatTheOthersLeave() {
 }
 
 void TstMainWindow::loadShowsThePage() {
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
 
@@ -653,7 +630,8 @@ void TstMainWindow::loadShowsThePage() {
 
     QCOMPARE(textOf(window, QStringLiteral("Textname")), QStringLiteral("page.dat"));
     QCOMPARE(panel(window, 1)->text(), m_folder->filePath(QStringLiteral("page.dat")));
-    QCOMPARE(window->study().bufferText(), DataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(window->study().bufferText(),
+             TempDataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")),
              m_folder->readBytes(QStringLiteral("page.dat")) + QByteArrayLiteral("\r\n"));
     // The hidden buffer holds the bytes that went to the working copy, but its last CR LF.
@@ -724,9 +702,10 @@ void TstMainWindow::importedListShowsItsTenCards() {
 void TstMainWindow::pageIndicatorAfterLoad_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("indicator");
-    QTest::newRow("23 lines") << DataFolder::page() << QStringLiteral("1/1");
-    QTest::newRow("23 lines and an empty line") << (DataFolder::page() << QString()) << QStringLiteral("1/2");
-    QTest::newRow("two pages") << (DataFolder::page() + DataFolder::page(QStringLiteral("Q")))
+    QTest::newRow("23 lines") << TempDataFolder::page() << QStringLiteral("1/1");
+    QTest::newRow("23 lines and an empty line")
+        << (TempDataFolder::page() << QString()) << QStringLiteral("1/2");
+    QTest::newRow("two pages") << (TempDataFolder::page() + TempDataFolder::page(QStringLiteral("Q")))
                                << QStringLiteral("1/2");
     QTest::newRow("empty file") << QStringList() << QStringLiteral("1/0");
 }
@@ -742,7 +721,7 @@ void TstMainWindow::pageIndicatorAfterLoad() {
 }
 
 void TstMainWindow::loadTurnsCardsBackToQuestions() {
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     // The learner turns cards 2 and 5 by their tabs, and card 7 too.
     for (int k : {2, 5, 7}) {
@@ -803,8 +782,8 @@ void TstMainWindow::longPathKeepsTheWindowSize() {
 }
 
 void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
-    m_folder->writeLines(QStringLiteral("b.dat"), DataFolder::page(QStringLiteral("B")));
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
+    m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")));
     MainWindow* window = openWindow();
     load(QStringLiteral("a.dat"));
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("b.dat"))));
@@ -828,7 +807,7 @@ void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/0"));
 
     // And it goes on working.
-    m_folder->writeLines(QStringLiteral("c.dat"), DataFolder::page(QStringLiteral("C")));
+    m_folder->writeLines(QStringLiteral("c.dat"), TempDataFolder::page(QStringLiteral("C")));
     files->refresh();
     load(QStringLiteral("c.dat"));
     QCOMPARE(box(window, 4)->text(), QStringLiteral("C問1"));
@@ -839,7 +818,7 @@ void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
 void TstMainWindow::deviceUnderADataFileNameIsRefused() {
     // A link to a device that never ends: refused at once with the load failure message, where
     // reading it would fill the memory until the program is killed.
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_folder->filePath(QStringLiteral("zero.dat"))));
     MainWindow* window = openWindow();
     load(QStringLiteral("a.dat"));
@@ -853,7 +832,7 @@ void TstMainWindow::deviceUnderADataFileNameIsRefused() {
 }
 
 void TstMainWindow::unwritableWorkingCopyIsQuiet() {
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     // A folder in the working copy's place: it cannot be written, by anyone.
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("kpri.da1")));
     MainWindow* window = openWindow();
@@ -879,17 +858,17 @@ void TstMainWindow::longFieldShowsItsStartAndStaysWhole_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("field");
     const QString word = unbrokenWord(1 << 20);
-    QStringList page = DataFolder::page();
+    QStringList page = TempDataFolder::page();
     page[3] = word;
     QTest::newRow("unbroken 1 MB, question 1") << page << 4;
     QTest::newRow("unbroken 1 MB, the file's only line (title)") << QStringList{word} << 1;
-    page = DataFolder::page();
+    page = TempDataFolder::page();
     page[22] = word;
     QTest::newRow("unbroken 1 MB, answer 10") << page << 23;
-    page = DataFolder::page();
+    page = TempDataFolder::page();
     page[12] = QString(1 << 19, QChar(u'漢'));
     QTest::newRow("Japanese 1 MB, question 10") << page << 13;
-    page = DataFolder::page();
+    page = TempDataFolder::page();
     page[3] = QStringLiteral("word ").repeated(1 << 18);
     QTest::newRow("spaced words 1 MB, question 1") << page << 4;
 }
@@ -1024,7 +1003,7 @@ void TstMainWindow::messageBoxButtonsInJapanese() {
 void TstMainWindow::exitConfirmation() {
     QFETCH(QString, frontEnd);
     QFETCH(int, answer);
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
     card(window, 2)->setCurrentIndex(1);
@@ -1064,7 +1043,7 @@ void TstMainWindow::toolbarIndexesWithoutButtonDoNothing_data() {
 
 void TstMainWindow::toolbarIndexesWithoutButtonDoNothing() {
     QFETCH(int, index);
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
     const QStringList before = snapshot(window);
@@ -1088,7 +1067,7 @@ void TstMainWindow::shuffleFrontEnds_data() {
 
 void TstMainWindow::shuffleFrontEnds() {
     QFETCH(QString, frontEnd);
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
     setShuffleRandom(std::make_unique<ScriptedRandom>(drawsFor(ForcedLines)));
@@ -1117,17 +1096,17 @@ void TstMainWindow::shuffleFrontEnds() {
     // The selection stays, and the data file itself is untouched.
     QCOMPARE(window->findChild<FileList*>(QStringLiteral("File1"))->selectedName(),
              QStringLiteral("page.dat"));
-    QStringList written = DataFolder::page().mid(0, 3);
+    QStringList written = TempDataFolder::page().mid(0, 3);
     for (int line : ForcedLines)
-        written << DataFolder::page().at(line - 1);
+        written << TempDataFolder::page().at(line - 1);
     for (int line : ForcedLines)
-        written << DataFolder::page().at(line + 9);
+        written << TempDataFolder::page().at(line + 9);
     QCOMPARE(window->study().bufferText(), written.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QVERIFY(!m_folder->exists(QStringLiteral("kpri.da0")));
 }
 
 void TstMainWindow::shuffleKeepsAnswerFaces() {
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
     clickButton(window, QStringLiteral("Command2"));
@@ -1150,7 +1129,7 @@ void TstMainWindow::shuffleWithoutWorkingCopyFails_data() {
 
 void TstMainWindow::shuffleWithoutWorkingCopyFails() {
     QFETCH(bool, loadFirst);
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     if (loadFirst) {
         load(QStringLiteral("page.dat"));
@@ -1175,7 +1154,7 @@ void TstMainWindow::shuffleWithoutWorkingCopyFails() {
 }
 
 void TstMainWindow::printTakesWhatTheCardsShow() {
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
     const SheetTexts texts = window->cardTexts();
@@ -1193,7 +1172,7 @@ void TstMainWindow::printFrontEnds_data() {
 
 void TstMainWindow::printFrontEnds() {
     QFETCH(QString, frontEnd);
-    m_folder->writeLines(QStringLiteral("page.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
 

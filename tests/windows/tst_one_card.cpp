@@ -1,17 +1,17 @@
 #include "core/PageTable.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
-#include "windows/BufferBox.h"
-#include "windows/CardSlot.h"
-#include "windows/FileList.h"
-#include "windows/Fonts.h"
-#include "windows/MainWindow.h"
-#include "windows/OneCardWindow.h"
-#include "windows/OpeningWindow.h"
-#include "windows/StudyTables.h"
-#include "windows/TextBox.h"
-#include "windows/Twips.h"
 #include "windows/WindowSwitcher.h"
+#include "windows/common/Fonts.h"
+#include "windows/files/FileList.h"
+#include "windows/notices/OpeningWindow.h"
+#include "windows/study/BufferBox.h"
+#include "windows/study/CardSlot.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/OneCardWindow.h"
+#include "windows/study/StudyTables.h"
+#include "windows/widgets/TextBox.h"
+#include "windows/widgets/Twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -103,7 +103,7 @@ private:
     OneCardWindow* openWindow(QWidget* opener = nullptr);
     void load(QWidget* window, const QString& name);
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PageTable> m_table;
     ScriptedMessages* m_messages = nullptr;
 };
@@ -115,7 +115,7 @@ void TstOneCard::initTestCase() {
 
 void TstOneCard::init() {
     m_messages = &ScriptedMessages::install();
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
     m_table = std::make_unique<PageTable>();
 }
 
@@ -350,7 +350,7 @@ void TstOneCard::cardButtonShowsItsCardAlone() {
     QFETCH(QString, caption);
     QFETCH(QString, label);
 
-    const QStringList lines = DataFolder::page();
+    const QStringList lines = TempDataFolder::page();
     m_folder->writeLines(QStringLiteral("cards.dat"), lines);
     OneCardWindow* window = openWindow();
     load(window, QStringLiteral("cards.dat"));
@@ -420,7 +420,7 @@ void TstOneCard::allCardsButtonsReachHiddenCards() {
 }
 
 void TstOneCard::loadKeepsTheCardOnShowOnItsQuestion() {
-    const QStringList lines = DataFolder::page(QStringLiteral("N"));
+    const QStringList lines = TempDataFolder::page(QStringLiteral("N"));
     m_folder->writeLines(QStringLiteral("new.dat"), lines);
     OneCardWindow* window = openWindow();
     clickButton(window, OneCardWindow::buttonName(4));
@@ -444,7 +444,7 @@ void TstOneCard::loadKeepsTheCardOnShowOnItsQuestion() {
 // One word of 1 MB in question 1 loads at once; the large card shows the start of it, wrapped at
 // the box's edge, and keeps the whole text.
 void TstOneCard::longFieldShowsItsStart() {
-    QStringList lines = DataFolder::page();
+    QStringList lines = TempDataFolder::page();
     const QString word = unbrokenWord(1 << 20);
     lines[3] = word;
     m_folder->writeLines(QStringLiteral("long.dat"), lines);
@@ -463,7 +463,7 @@ void TstOneCard::longFieldShowsItsStart() {
 }
 
 void TstOneCard::loadWritesTheWorkingCopy() {
-    m_folder->writeLines(QStringLiteral("words.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("words.dat"), TempDataFolder::page());
     const QByteArray bytes = m_folder->readBytes(QStringLiteral("words.dat"));
     OneCardWindow* window = openWindow();
     load(window, QStringLiteral("words.dat"));
@@ -473,7 +473,7 @@ void TstOneCard::loadWritesTheWorkingCopy() {
 
 // The window shows no messages of its own: a file gone since the list was filled just leaves it.
 void TstOneCard::vanishedFileIsDroppedFromTheListQuietly() {
-    m_folder->writeLines(QStringLiteral("gone.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("gone.dat"), TempDataFolder::page());
     OneCardWindow* window = openWindow();
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("gone.dat"))));
     clickFile(window, QStringLiteral("gone.dat"));
@@ -487,8 +487,8 @@ void TstOneCard::vanishedFileIsDroppedFromTheListQuietly() {
 // A file whose first page is cut short shows, in the fields it does not reach, what the
 // earlier load in the same window left in the table.
 void TstOneCard::shortFileKeepsEarlierFields() {
-    const QStringList full = DataFolder::page(QStringLiteral("A"));
-    const QStringList shortPage = DataFolder::page(QStringLiteral("B")).mid(0, 5);
+    const QStringList full = TempDataFolder::page(QStringLiteral("A"));
+    const QStringList shortPage = TempDataFolder::page(QStringLiteral("B")).mid(0, 5);
     m_folder->writeLines(QStringLiteral("a.dat"), full);
     m_folder->writeLines(QStringLiteral("b.dat"), shortPage);
     OneCardWindow* window = openWindow();
@@ -507,8 +507,8 @@ void TstOneCard::shortFileKeepsEarlierFields() {
 // and a new one-card window, the placeholders show until a load whose short first page reveals
 // the first load's fields in the rest.
 void TstOneCard::tableOutlivesTheWindow() {
-    m_folder->writeLines(QStringLiteral("a.dat"), DataFolder::page(QStringLiteral("A")));
-    m_folder->writeLines(QStringLiteral("b.dat"), DataFolder::page(QStringLiteral("B")).mid(0, 5));
+    m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
+    m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")).mid(0, 5));
     StudyTables tables;
     WindowSwitcher switcher(tables);
     QSignalSpy ended(&switcher, &WindowSwitcher::programEnded);
@@ -555,7 +555,7 @@ void TstOneCard::tableOutlivesTheWindow() {
 }
 
 void TstOneCard::shuffleKeepsCardAndFaces() {
-    const QStringList lines = DataFolder::page();
+    const QStringList lines = TempDataFolder::page();
     m_folder->writeLines(QStringLiteral("cards.dat"), lines);
     OneCardWindow* window = openWindow();
     load(window, QStringLiteral("cards.dat"));
@@ -585,7 +585,7 @@ void TstOneCard::shuffleKeepsCardAndFaces() {
 }
 
 void TstOneCard::shuffleWithoutLoadShowsTheMessage() {
-    m_folder->writeLines(QStringLiteral("cards.dat"), DataFolder::page());
+    m_folder->writeLines(QStringLiteral("cards.dat"), TempDataFolder::page());
     OneCardWindow* window = openWindow();
     clickButton(window, QStringLiteral("Command17"));
     QCOMPARE(m_messages->shown.size(), 1);

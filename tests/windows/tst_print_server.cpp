@@ -2,9 +2,9 @@
 #include "print/PrinterSheet.h"
 #include "support/PrintServer.h"
 #include "support/TestSupport.h"
-#include "windows/Fonts.h"
-#include "windows/MainWindow.h"
-#include "windows/SheetPrinting.h"
+#include "windows/common/Fonts.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/SheetPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -183,7 +183,7 @@ private:
     bool printThroughWindow(const PrintSteps& steps, bool* printed);
     bool needServer();
 
-    std::unique_ptr<DataFolder> m_folder;
+    std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PrintServer> m_server;
     QString m_serverProblem;
     ScriptedMessages* m_messages = nullptr;
@@ -194,7 +194,7 @@ void TstPrintServer::initTestCase() {
     installFontSubstitutions();
     installSheetFontSubstitution();
     QApplication::setQuitOnLastWindowClosed(false);
-    m_folder = std::make_unique<DataFolder>();
+    m_folder = std::make_unique<TempDataFolder>();
     // The server starts before anything in this process asks the print library for one: the
     // library keeps the first server it finds.
     m_serverProblem = PrintServer::missing();

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
-#include "windows/Fonts.h"
-#include "windows/TextBox.h"
+#include "windows/common/Fonts.h"
+#include "windows/widgets/TextBox.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,8 +1,8 @@
 #include "support/SwitchingSupport.h"
 
 #include "support/TestSupport.h"
-#include "windows/FileList.h"
-#include "windows/FolderList.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
 
 #include <QAbstractButton>
 #include <QApplication>

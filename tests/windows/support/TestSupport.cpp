@@ -31,15 +31,15 @@ ScriptedMessages& ScriptedMessages::install() {
     return ref;
 }
 
-DataFolder::DataFolder() {
+TempDataFolder::TempDataFolder() {
     Q_ASSERT(m_dir.isValid());
 }
 
-QString DataFolder::filePath(const QString& name) const {
+QString TempDataFolder::filePath(const QString& name) const {
     return m_dir.filePath(name);
 }
 
-void DataFolder::writeLines(const QString& name, const QStringList& lines) const {
+void TempDataFolder::writeLines(const QString& name, const QStringList& lines) const {
     QByteArray bytes;
     for (const QString& line : lines) {
         const Cp932::Encoded encoded = Cp932::encode(line);
@@ -49,25 +49,25 @@ void DataFolder::writeLines(const QString& name, const QStringList& lines) const
     writeBytes(name, bytes);
 }
 
-void DataFolder::writeBytes(const QString& name, const QByteArray& bytes) const {
+void TempDataFolder::writeBytes(const QString& name, const QByteArray& bytes) const {
     QFile file(filePath(name));
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     Q_ASSERT(opened);
     file.write(bytes);
 }
 
-QByteArray DataFolder::readBytes(const QString& name) const {
+QByteArray TempDataFolder::readBytes(const QString& name) const {
     QFile file(filePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
-bool DataFolder::exists(const QString& name) const {
+bool TempDataFolder::exists(const QString& name) const {
     return QFileInfo::exists(filePath(name));
 }
 
-QStringList DataFolder::page(const QString& prefix) {
+QStringList TempDataFolder::page(const QString& prefix) {
     QStringList lines{prefix + QStringLiteral("タイトル"), prefix + QStringLiteral("副題"),
                       prefix + QStringLiteral("設問文")};
     for (int k = 1; k <= 10; ++k)

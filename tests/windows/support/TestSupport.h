@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/MessagePort.h"
+#include "windows/common/MessagePort.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,9 +24,9 @@ public:
 };
 
 // A temporary data folder with helpers to write code-page-932 files into it.
-class DataFolder {
+class TempDataFolder {
 public:
-    DataFolder();
+    TempDataFolder();
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const;
     // Writes the lines, each followed by CR LF, encoded in code page 932.

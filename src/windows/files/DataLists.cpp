@@ -1,0 +1,38 @@
+#include "windows/files/DataLists.h"
+
+#include "windows/files/DriveList.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
+
+#include <QDir>
+
+namespace zelk {
+
+DataLists DataLists::create(QWidget* parent) {
+    DataLists lists;
+    lists.drive = new DriveList(parent);
+    lists.folder = new FolderList(parent);
+    lists.files = new FileList(parent);
+    lists.drive->setObjectName(QStringLiteral("Drive1"));
+    lists.folder->setObjectName(QStringLiteral("Dir1"));
+    lists.files->setObjectName(QStringLiteral("File1"));
+    lists.drive->setAccessibleName(QStringLiteral("ドライブ"));
+    lists.folder->setAccessibleName(QStringLiteral("フォルダ"));
+    lists.files->setAccessibleName(QStringLiteral("データファイル"));
+
+    FolderList* folder = lists.folder;
+    FileList* files = lists.files;
+    QObject::connect(lists.drive, &DriveList::folderChosen, folder, &FolderList::setPath);
+    QObject::connect(folder, &FolderList::pathChanged, files, &FileList::setFolder);
+
+    const QString start = QDir::currentPath();
+    lists.drive->showVolumeOf(start);
+    folder->setPath(start);
+    return lists;
+}
+
+QString DataLists::dataFolder() const {
+    return folder->path();
+}
+
+} // namespace zelk

@@ -1,0 +1,156 @@
+#include "windows/study/CardSlot.h"
+
+#include "core/CardPage.h"
+#include "windows/common/Fonts.h"
+#include "windows/widgets/Badge.h"
+#include "windows/widgets/Label.h"
+#include "windows/widgets/TextBox.h"
+#include "windows/widgets/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace zelk {
+
+namespace {
+const QColor QuestionText(0, 0, 255);
+const QColor AnswerText(255, 0, 0);
+const QColor QuestionFill(192, 255, 192);
+const QColor QuestionOutline(0, 192, 0);
+const QColor AnswerFill(255, 255, 192);
+const QColor AnswerOutline(128, 128, 255);
+constexpr int TabStripTwips = 270;
+
+QRect toPixels(const QRect& r) {
+    return twipsRect(r.x(), r.y(), r.width(), r.height());
+}
+} // namespace
+
+CardGeometry CardGeometry::mainWindow() {
+    CardGeometry g;
+    g.panel = QSize(3975, 1215);
+    g.textBox = QRect(240, 120, 3615, 725);
+    g.questionBadge = QRect(0, 840, 1695, 375);
+    g.answerBadge = QRect(1440, 840, 1695, 375);
+    g.questionLabel = QRect(240, 960, 1215, 255);
+    g.answerLabel = QRect(1680, 960, 1215, 255);
+    g.fontPoints = 11.25;
+    g.inputLimit = 144;
+    return g;
+}
+
+CardGeometry CardGeometry::oneCardWindow(int card) {
+    CardGeometry g;
+    g.panel = QSize(6495, 2415);
+    g.textBox = QRect(360, 480, 5775, 1200);
+    g.questionBadge = QRect(0, 2040, 1695, 375);
+    g.answerBadge = QRect(1440, 2040, 1695, 375);
+    g.questionLabel = QRect(240, 2160, 1215, 255);
+    g.answerLabel = QRect(1680, 2160, 1215, 255);
+    g.fontPoints = 18;
+    g.inputLimit = card == 10 ? 144 : 72;
+    return g;
+}
+
+QString CardSlot::fullWidthNumber(int number) {
+    QString digits = QString::number(number);
+    for (QChar& c : digits)
+        c = QChar(c.unicode() - u'0' + u'０');
+    return digits;
+}
+
+QString CardSlot::questionCaption(int card) {
+    const QString space = card == 10 ? QString() : QStringLiteral("　");
+    return QStringLiteral("　　　問題") + space + fullWidthNumber(card) + QStringLiteral("　　　");
+}
+
+QString CardSlot::answerCaption() {
+    return QStringLiteral("　　　　答え　　　　");
+}
+
+QString CardSlot::questionLabelText(int card) {
+    return QStringLiteral("問題　") + fullWidthNumber(card);
+}
+
+QString CardSlot::answerLabelText() {
+    return QStringLiteral("答え");
+}
+
+CardSlot::CardSlot(int card, const CardGeometry& geometry, QWidget* parent)
+    : TabPanel(QTabBar::RoundedSouth, twips(TabStripTwips), parent), m_card(card) {
+    resize(twipsSize(geometry.panel.width(), geometry.panel.height()));
+    // Each header is as wide as a badge, so that the badge of the face on show covers its own
+    // header and the other header's caption stays in view.
+    setTabWidth(twips(geometry.questionBadge.width()));
+    addTab(questionCaption(card));
+    addTab(answerCaption());
+
+    m_question = makeBox(geometry, QuestionText, CardPage::questionField(card));
+    m_answer = makeBox(geometry, AnswerText, CardPage::answerField(card));
+    place(QuestionFace, m_question, toPixels(geometry.textBox));
+    place(AnswerFace, m_answer, toPixels(geometry.textBox));
+    m_questionBadge = new Badge(QuestionFill, QuestionOutline);
+    m_answerBadge = new Badge(AnswerFill, AnswerOutline);
+    place(QuestionFace, m_questionBadge, toPixels(geometry.questionBadge));
+    place(AnswerFace, m_answerBadge, toPixels(geometry.answerBadge));
+    place(QuestionFace, makeLabel(questionLabelText(card), QuestionOutline),
+          toPixels(geometry.questionLabel));
+    place(AnswerFace, makeLabel(answerLabelText(), AnswerOutline), toPixels(geometry.answerLabel));
+
+    m_question->setAccessibleName(questionLabelText(card));
+    m_answer->setAccessibleName(answerLabelText() + QStringLiteral("　") + fullWidthNumber(card));
+    connect(m_question, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
+    connect(m_answer, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
+    connect(this, &TabPanel::currentChanged, this, &CardSlot::updateSpokenNames);
+    updateSpokenNames();
+    // The badge of the face on show covers the strip's own focus frame: it draws one instead.
+    tabBar()->installEventFilter(this);
+}
+
+QString CardSlot::spokenName(int face) const {
+    const TextBox* box = face == QuestionFace ? m_question : m_answer;
+    // What the face shows, its lines read as one.
+    QString shown = box->toPlainText();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return box->accessibleName() + QStringLiteral("：") + shown;
+}
+
+void CardSlot::updateSpokenNames() {
+    QTabBar* bar = tabBar();
+    for (int face : {QuestionFace, AnswerFace}) {
+        if (face < bar->count())
+            bar->setAccessibleTabName(face, spokenName(face));
+    }
+    bar->setAccessibleName(spokenName(currentIndex()));
+}
+
+bool CardSlot::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabBar() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        m_questionBadge->setFocusMark(focused);
+        m_answerBadge->setFocusMark(focused);
+    }
+    return TabPanel::eventFilter(watched, event);
+}
+
+TextBox* CardSlot::makeBox(const CardGeometry& geometry, const QColor& color, int field) {
+    auto* box = new TextBox;
+    box->setObjectName(QStringLiteral("Text%1").arg(field <= 13 ? 2 * m_card + 2 : 2 * m_card + 3));
+    box->setReadOnly(true);
+    box->setBorder(false);
+    box->hideScrollBars();
+    box->setFont(gothicFont(geometry.fontPoints));
+    box->setColors(color, QApplication::palette().color(QPalette::Button));
+    box->setInputLimit(geometry.inputLimit);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
+}
+
+QLabel* CardSlot::makeLabel(const QString& text, const QColor& color) {
+    QLabel* label = zelk::makeLabel(text, {.color = color, .alignment = Qt::AlignCenter});
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace zelk

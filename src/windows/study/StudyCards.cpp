@@ -1,0 +1,169 @@
+#include "windows/study/StudyCards.h"
+
+#include "core/PageTable.h"
+#include "windows/common/MessagePort.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/files/FileList.h"
+#include "windows/study/BufferBox.h"
+#include "windows/study/CardSlot.h"
+#include "windows/widgets/TextBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zelk {
+
+StudyCards::StudyCards(PageTable& table, Widgets widgets, QWidget* window)
+    : QObject(window), m_table(table), m_widgets(std::move(widgets)), m_window(window) {
+    connect(m_widgets.lists.files, &FileList::fileClicked, this, &StudyCards::loadFile);
+}
+
+std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places) {
+    const int limits[] = {14, 14, 23};
+    // Spoken as the placeholders the boxes show in a fresh window.
+    const char16_t* names[] = {u"タイトル", u"サブタイトル", u"設問"};
+    std::array<TextBox*, 3> boxes{};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        auto* box = new TextBox(parent);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setGeometry(places[i]);
+        box->setReadOnly(true);
+        box->setBorder(true);
+        box->setAlignment(Qt::AlignHCenter);
+        box->setColors(Qt::black, Qt::white);
+        box->hideScrollBars();
+        box->setInputLimit(limits[i]);
+        box->setAccessibleName(QString::fromUtf16(names[i]));
+        box->document()->setDocumentMargin(1);
+        box->raise();
+        boxes[i] = box;
+    }
+    return boxes;
+}
+
+BufferBox* StudyCards::makeBufferBox(QWidget* parent, const QRect& place) {
+    auto* buffer = new BufferBox(parent);
+    buffer->setObjectName(QStringLiteral("Textlist"));
+    buffer->setGeometry(place);
+    buffer->setHidden(true);
+    return buffer;
+}
+
+QLabel* StudyCards::makePageIndicator(QWidget* parent, const QRect& place) {
+    auto* indicator = new QLabel(parent);
+    indicator->setObjectName(QStringLiteral("lblrec"));
+    indicator->setGeometry(place);
+    indicator->setToolTip(QStringLiteral("全ページに対して、このページの位置を表します。"));
+    indicator->setHidden(true);
+    return indicator;
+}
+
+TextBox* StudyCards::box(int number) const {
+    if (number <= 3)
+        return m_widgets.header.at(static_cast<size_t>(number - 1));
+    const int card = number <= 13 ? number - 3 : number - 13;
+    CardSlot* slot = m_widgets.cards.at(static_cast<size_t>(card - 1));
+    return number <= 13 ? slot->questionBox() : slot->answerBox();
+}
+
+void StudyCards::newdata() {
+    for (int number = 1; number <= CardPage::FieldCount; ++number)
+        box(number)->setText(QString());
+}
+
+void StudyCards::getdata() {
+    const CardPage& page = m_table.currentPageData();
+    for (int number = 1; number <= CardPage::FieldCount; ++number)
+        box(number)->setText(page.text(number));
+}
+
+void StudyCards::setdata() {
+    CardPage& page = m_table.page(m_table.currentPage());
+    for (int number = 1; number <= CardPage::FieldCount; ++number) {
+        // A field keeps the encoding it was read in; only text that encoding can hold reaches the
+        // table (the boxes are read-only anyway).
+        const TextEncoding encoding = page.encoding(number);
+        const EncodedText encoded = TextCodec(encoding).encode(box(number)->text());
+        if (encoded.ok)
+            page.setField(number, encoded.bytes, encoding);
+    }
+}
+
+void StudyCards::open() {
+    newdata();
+    m_table.setCurrentPage(1);
+    m_table.setPageCount(0);
+    m_widgets.indicator->setText(PageTable::newIndicatorText());
+    box(1)->setText(QStringLiteral("タイトル"));
+    box(2)->setText(QStringLiteral("サブタイトル"));
+    box(3)->setText(QStringLiteral("設問"));
+    for (int card = 1; card <= CardPage::CardCount; ++card) {
+        box(CardPage::questionField(card))->setText(QStringLiteral("問題") + CardSlot::fullWidthNumber(card));
+        box(CardPage::answerField(card))->setText(QStringLiteral("解答") + CardSlot::fullWidthNumber(card));
+    }
+}
+
+void StudyCards::turnAll(int face) {
+    for (CardSlot* card : m_widgets.cards)
+        card->setCurrentIndex(face);
+}
+
+void StudyCards::loadFile(const QString& name) {
+    const LoadOutcome outcome = loaddata(m_table, m_widgets.lists.dataFolder(), name, *this);
+    if (outcome.failedStep == LoadStep::OpenDataFile) {
+        // The file went away or cannot be read since the list was filled: say so (where the
+        // window speaks at all) and show the folder as it is now. A working copy that cannot be
+        // written is not worth a message: the cards show the file all the same, and a shuffle
+        // reports the missing copy itself.
+        if (reportsLoadFailures)
+            showFailure(m_window, loadFailureText(name));
+        m_widgets.lists.files->refresh();
+    }
+}
+
+void StudyCards::shuffle() {
+    const QString folder = m_widgets.lists.dataFolder();
+    ShuffleOutcome outcome =
+        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this);
+    if (outcome.ok)
+        outcome = reloadShuffled(m_table, folder, outcome.result, *this, outcome.source);
+    if (outcome.ok)
+        return;
+    showFailure(m_window, shuffleFailureText());
+    if (shuffleFailed)
+        shuffleFailed();
+    m_widgets.fileName->setText(noFileText());
+}
+
+void StudyCards::showPageIndicator() {
+    m_widgets.indicator->setText(m_table.indicatorText());
+}
+
+void StudyCards::showFileName(const QString& name) {
+    m_widgets.fileName->setText(name);
+}
+
+void StudyCards::showPage() {
+    getdata();
+}
+
+void StudyCards::showFilePath(const QString& path) {
+    if (filePathShown)
+        filePathShown(path);
+}
+
+void StudyCards::showBuffer(const QByteArray& text) {
+    m_widgets.buffer->setBytes(text);
+}
+
+QString StudyCards::bufferText() const {
+    QString text = m_widgets.buffer->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void StudyCards::turnAllToQuestion() {
+    turnAll(CardSlot::QuestionFace);
+}
+
+} // namespace zelk

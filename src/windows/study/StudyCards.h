@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/DataLoader.h"
+#include "core/Shuffle.h"
+#include "windows/common/MessageTexts.h"
+#include "windows/files/DataLists.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace zelk {
+
+class BufferBox;
+class CardSlot;
+class PageTable;
+class TextBox;
+
+// What the two study windows share: the 23 boxes, the ten cards, the hidden buffer, the page
+// indicator, the file-name box and the lists, with the operations on them (getdata, setdata,
+// newdata, the placeholders, loading a file and shuffling). Each window builds the widgets at
+// its own places and hands them over.
+class StudyCards : public QObject, public StudyWindowSteps {
+    Q_OBJECT
+public:
+    struct Widgets {
+        std::array<TextBox*, 3> header{}; // Text1..Text3
+        std::array<CardSlot*, 10> cards{};
+        QLineEdit* fileName = nullptr; // Textname
+        BufferBox* buffer = nullptr;   // Textlist
+        QLabel* indicator = nullptr;   // lblrec
+        DataLists lists;
+    };
+
+    StudyCards(PageTable& table, Widgets widgets, QWidget* window);
+
+    // The title, subtitle and prompt boxes (Text1..Text3) at their places in `parent`: read-only,
+    // centred, black on white, with a border, input limits 14, 14 and 23.
+    static std::array<TextBox*, 3> makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places);
+    // The hidden buffer box Textlist and the hidden page indicator lblrec at their places.
+    static BufferBox* makeBufferBox(QWidget* parent, const QRect& place);
+    static QLabel* makePageIndicator(QWidget* parent, const QRect& place);
+
+    // Text1..Text23, by number.
+    TextBox* box(int number) const;
+    const Widgets& widgets() const { return m_widgets; }
+    // The text of the buffer box Textlist, with "\n"
+    // between its lines as a text box shows them.
+    QString bufferText() const;
+
+    void newdata();
+    void getdata();
+    void setdata();
+    // The opening steps shared by both windows: blank boxes, page 1 of 0 pages, "1/新規",
+    // the placeholder texts.
+    void open();
+    void turnAll(int face);
+
+    // The main window shows the loaded file's path in its status bar.
+    std::function<void(const QString&)> filePathShown;
+    // The main window also resets its status bar when a shuffle fails.
+    std::function<void()> shuffleFailed;
+
+    void loadFile(const QString& name);
+    void shuffle();
+
+    // StudyWindowSteps
+    void showPageIndicator() override;
+    void showFileName(const QString& name) override;
+    void showPage() override;
+    void showFilePath(const QString& path) override;
+    void showBuffer(const QByteArray& text) override;
+    void turnAllToQuestion() override;
+
+    // Whether a file that cannot be read is reported in a message box; the one-card window
+    // shows no messages of its own.
+    bool reportsLoadFailures = true;
+    static QString loadFailureText(const QString& name) { return messageTexts::loadFailure(name); }
+    static QString shuffleFailureText() { return messageTexts::shuffleFailure(); }
+    static QString noFileText() { return QStringLiteral("*.DAT"); }
+
+private:
+    PageTable& m_table;
+    Widgets m_widgets;
+    QWidget* m_window;
+};
+
+} // namespace zelk
