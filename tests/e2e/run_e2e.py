@@ -605,12 +605,7 @@ class Scenario(ProgramSession):
         question = self.display.wait_for(["exit question", "main"], "the exit question again")["exit question"]
         self.leaving = True
         keys(question, "Return")
-        try:
-            status = self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Abort("the program is still running 10 s after the exit was confirmed")
-        self.check(status == 0, "the program ended with status %d after Yes" % status)
-        wait_until(lambda: self.display.kinds() == [], "the windows to go", timeout=5)
+        self.ends_after_yes()
 
     # Running it all.
 

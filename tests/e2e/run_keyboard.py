@@ -215,12 +215,7 @@ class KeyboardScenario(ProgramSession):
         self.window_with_focus(["exit question", "main"], "the exit question")
         self.leaving = True
         press("Return")
-        try:
-            status = self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Abort("the program is still running 10 s after the exit was confirmed")
-        self.check(status == 0, "the program ended with status %d after Yes" % status)
-        wait_until(lambda: self.display.kinds() == [], "the windows to go", timeout=5)
+        self.ends_after_yes()
 
     def run(self):
         fixtures.write_data_folder(self.data)

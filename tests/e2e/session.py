@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 import xsession
-from xsession import Abort, park_mouse, screenshot
+from xsession import Abort, park_mouse, screenshot, wait_until
 
 # Marks of a crash or a broken assertion in what the program prints.
 FAILURE_MARKS = ("ASSERT", "Segmentation", "AddressSanitizer", "runtime error:", "terminate called")
@@ -70,6 +70,15 @@ class ProgramSession:
             f.write("%d\n" % self.process.pid)
         xsession.guards.append(self.still_running)
         park_mouse()
+
+    def ends_after_yes(self):
+        """The exit was confirmed: the program ends by itself with status 0 and its windows go."""
+        try:
+            status = self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Abort("the program is still running 10 s after the exit was confirmed")
+        self.check(status == 0, "the program ended with status %d after Yes" % status)
+        wait_until(lambda: self.display.kinds() == [], "the windows to go", timeout=5)
 
     def run_steps(self, steps, describe_failure):
         """Runs the steps; an abort is a failure, told with `describe_failure()` and a

@@ -221,15 +221,15 @@ PY
 check_lookalikes() { # folder, encoding
   python3 - "$work/lookalike.json" "$1" "$2" "$errors" <<'PY'
 import json, sys
-spec, folder, encoding, errors = sys.argv[1:]
-spec = json.load(open(spec))
-look = dict(spec["table"])
+cases_file, folder, encoding, errors = sys.argv[1:]
+cases = json.load(open(cases_file))
+look = dict(cases["table"])
 def name(c):
     return "「%s」(U+%04X)" % (c, ord(c))
 warnings = [line for line in errors.splitlines() if line.startswith("警告")]
 faults = []
 pages = [open("%s/lookalike-%02d.dat" % (folder, n), "rb").read().split(b"\r\n") for n in (1, 2)]
-for k, (q, a) in enumerate(spec["rows"]):
+for k, (q, a) in enumerate(cases["rows"]):
     line = pages[k // 10][3 + k % 10], pages[k // 10][13 + k % 10]
     mine = [w for w in warnings if w.startswith("警告: %d行目: " % (k + 1))]
     if encoding == "utf-8":
