@@ -7,27 +7,26 @@
 
 namespace zelk {
 
-namespace {
-
-// The owner's outer rectangle. Right after a window manager has framed a window, Qt may still
-// hold a frame smaller than the window itself; the window's own rectangle is right then.
-QRect outerRect(const QWidget* top) {
-    const QRect frame = top->frameGeometry();
-    return frame.contains(top->geometry()) ? frame : top->geometry();
+QRect settledFrame(const QRect& frame, const QRect& window) {
+    if (!frame.contains(window))
+        return window;
+    // Decorations that all lie right of and below the window: the frame's size is known but not
+    // yet where the window sits in it.
+    const bool placedInside = frame.topLeft() != window.topLeft() || frame.size() == window.size();
+    return placedInside ? frame : window;
 }
-
-} // namespace
 
 void centerWindow(QWidget* window, const QWidget* owner) {
     const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->availableGeometry() : QRect();
-    const QRect area = owner ? outerRect(owner->window()) : desk;
+    const QRect area =
+        owner ? settledFrame(owner->window()->frameGeometry(), owner->window()->geometry()) : desk;
     if (!area.isValid())
         return;
 
-    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    QSize frameExtra = (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
     const bool framed = !(window->windowFlags() & Qt::FramelessWindowHint);
     if (frameExtra.isNull() && framed && owner)
         frameExtra = owner->window()->frameGeometry().size() - owner->window()->geometry().size();
