@@ -5,6 +5,7 @@
 #include "WindowBench.h"
 #include "core/PageTable.h"
 #include "windows/editor/EditorWindow.h"
+#include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
 #include "windows/study/StudyCards.h"
@@ -69,7 +70,7 @@ void BM_MainWindowLongField(benchmark::State& state) {
         f.main->study().loadFile(FileName);
         f.main->repaint();
     }
-    if (f.main->study().box(4)->text().size() != FieldBytes)
+    if (f.main->study().cardBox(1, zelk::CardSlot::QuestionFace)->text().size() != FieldBytes)
         state.SkipWithError("the card does not hold the whole field");
 }
 BENCHMARK(BM_MainWindowLongField)->Unit(benchmark::kMillisecond);
@@ -80,7 +81,7 @@ void BM_OneCardWindowLongField(benchmark::State& state) {
         f.oneCard->study().loadFile(FileName);
         f.oneCard->repaint();
     }
-    if (f.oneCard->study().box(4)->text().size() != FieldBytes)
+    if (f.oneCard->study().cardBox(1, zelk::CardSlot::QuestionFace)->text().size() != FieldBytes)
         state.SkipWithError("the card does not hold the whole field");
 }
 BENCHMARK(BM_OneCardWindowLongField)->Unit(benchmark::kMillisecond);

@@ -319,8 +319,7 @@ void TstAccessibility::cardNamesFollowTheText() {
     turn();
     QCOMPARE(names(), QStringList(2, expectedCardName(slot)));
     // A different text on the face comes with a different name (the shuffle may leave a card).
-    study.box(face ? CardPage::answerField(card) : CardPage::questionField(card))
-        ->setText(QStringLiteral("新しい"));
+    study.cardBox(card, face)->setText(QStringLiteral("新しい"));
     QCOMPARE(names().first(), (face ? QStringLiteral("答え　%1：新しい") : QStringLiteral("問題　%1：新しい"))
                                   .arg(fullWidth(card)));
 }

@@ -14,4 +14,15 @@ inline QString cardPanelName(int card) {
     return QStringLiteral("SSTab%1").arg(CardPanelNumbers[static_cast<std::size_t>(card - 1)]);
 }
 
+// The text boxes are named in the order the window shows them: Text1 to Text3 the title, subtitle
+// and prompt, then each card's question and answer in card order (card k: Text2k+2, Text2k+3).
+inline QString headerBoxName(int number) {
+    return QStringLiteral("Text%1").arg(number);
+}
+
+// `face` 0 is the question, 1 the answer, as on a card's tabs.
+inline QString cardBoxName(int card, int face) {
+    return QStringLiteral("Text%1").arg(2 * card + 2 + face);
+}
+
 } // namespace zelk

@@ -1,7 +1,7 @@
 #include "windows/study/CardSlot.h"
 
-#include "core/CardPage.h"
 #include "windows/common/Fonts.h"
+#include "windows/study/CardNames.h"
 #include "windows/widgets/Badge.h"
 #include "windows/widgets/Label.h"
 #include "windows/widgets/TextBox.h"
@@ -86,8 +86,8 @@ CardSlot::CardSlot(int card, const CardGeometry& geometry, QWidget* parent)
     addTab(questionCaption(card));
     addTab(answerCaption());
 
-    m_question = makeBox(geometry, QuestionText, CardPage::questionField(card));
-    m_answer = makeBox(geometry, AnswerText, CardPage::answerField(card));
+    m_question = makeBox(geometry, QuestionText, QuestionFace);
+    m_answer = makeBox(geometry, AnswerText, AnswerFace);
     place(QuestionFace, m_question, toPixels(geometry.textBox));
     place(AnswerFace, m_answer, toPixels(geometry.textBox));
     m_questionBadge = new Badge(QuestionFill, QuestionOutline);
@@ -134,9 +134,9 @@ bool CardSlot::eventFilter(QObject* watched, QEvent* event) {
     return TabPanel::eventFilter(watched, event);
 }
 
-TextBox* CardSlot::makeBox(const CardGeometry& geometry, const QColor& color, int field) {
+TextBox* CardSlot::makeBox(const CardGeometry& geometry, const QColor& color, Face face) {
     auto* box = new TextBox;
-    box->setObjectName(QStringLiteral("Text%1").arg(field <= 13 ? 2 * m_card + 2 : 2 * m_card + 3));
+    box->setObjectName(cardBoxName(m_card, face));
     box->setReadOnly(true);
     box->setBorder(false);
     box->hideScrollBars();

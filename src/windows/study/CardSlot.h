@@ -37,6 +37,7 @@ public:
     int card() const { return m_card; }
     TextBox* questionBox() const { return m_question; }
     TextBox* answerBox() const { return m_answer; }
+    TextBox* box(Face face) const { return face == QuestionFace ? m_question : m_answer; }
 
     static QString questionCaption(int card);
     static QString answerCaption();
@@ -56,7 +57,7 @@ private:
     // the texts and the face on show.
     void updateSpokenNames();
 
-    TextBox* makeBox(const CardGeometry& geometry, const QColor& color, int field);
+    TextBox* makeBox(const CardGeometry& geometry, const QColor& color, Face face);
     QLabel* makeLabel(const QString& text, const QColor& color);
 
     int m_card;

@@ -138,16 +138,17 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     lblrec->setAlignment(Qt::AlignCenter);
     lblrec->setFont(gothicFont(9.75));
 
-    StudyCards::Widgets widgets;
-    widgets.header = m_header;
-    widgets.cards = m_cards;
-    widgets.fileName = Textname;
-    widgets.buffer = Textlist;
-    widgets.indicator = lblrec;
-    widgets.lists = m_lists;
-    m_study = new StudyCards(table, widgets, this);
-    m_study->filePathShown = [this](const QString& path) { m_panels[0]->setText(path); };
-    m_study->shuffleFailed = [this] { m_panels[0]->setText(StudyCards::noFileText()); };
+    m_study = new StudyCards(table,
+                             {.header = m_header,
+                              .cards = m_cards,
+                              .fileName = Textname,
+                              .buffer = Textlist,
+                              .indicator = lblrec,
+                              .lists = m_lists},
+                             this);
+    connect(m_study, &StudyCards::filePathShown, m_panels[0], &QLabel::setText);
+    connect(m_study, &StudyCards::shuffleFailed, this,
+            [this] { m_panels[0]->setText(StudyCards::noFileText()); });
 
     // The opening steps, in their order.
     // Panel 2 shows what is known now, and the print server's own answer when it comes: an
@@ -446,8 +447,8 @@ SheetTexts MainWindow::cardTexts() const {
     SheetTexts texts;
     for (int card = 1; card <= SheetTexts::CardCount; ++card) {
         const auto index = static_cast<size_t>(card - 1);
-        texts.questions[index] = m_study->box(CardPage::questionField(card))->text();
-        texts.answers[index] = m_study->box(CardPage::answerField(card))->text();
+        texts.questions[index] = m_study->cardBox(card, CardSlot::QuestionFace)->text();
+        texts.answers[index] = m_study->cardBox(card, CardSlot::AnswerFace)->text();
     }
     return texts;
 }

@@ -76,14 +76,14 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     Textlist = StudyCards::makeBufferBox(client, twipsRect(7080, 2880, 2175, 735));
     lblrec = StudyCards::makePageIndicator(client, twipsRect(7320, 2880, 795, 195));
 
-    StudyCards::Widgets widgets;
-    widgets.header = m_header;
-    widgets.cards = m_cards;
-    widgets.fileName = Textname;
-    widgets.buffer = Textlist;
-    widgets.indicator = lblrec;
-    widgets.lists = m_lists;
-    m_study = new StudyCards(table, widgets, this);
+    m_study = new StudyCards(table,
+                             {.header = m_header,
+                              .cards = m_cards,
+                              .fileName = Textname,
+                              .buffer = Textlist,
+                              .indicator = lblrec,
+                              .lists = m_lists},
+                             this);
     m_study->reportsLoadFailures = false;
 
     // The opening steps, in their order.

@@ -5,6 +5,7 @@
 #include "windows/common/ShuffleRandom.h"
 #include "windows/files/FileList.h"
 #include "windows/study/BufferBox.h"
+#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/widgets/TextBox.h"
 
@@ -25,7 +26,7 @@ std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::
     std::array<TextBox*, 3> boxes{};
     for (size_t i = 0; i < boxes.size(); ++i) {
         auto* box = new TextBox(parent);
-        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setObjectName(headerBoxName(static_cast<int>(i) + 1));
         box->setGeometry(places[i]);
         box->setReadOnly(true);
         box->setBorder(true);
@@ -58,23 +59,31 @@ QLabel* StudyCards::makePageIndicator(QWidget* parent, const QRect& place) {
     return indicator;
 }
 
-TextBox* StudyCards::box(int number) const {
-    if (number <= 3)
-        return m_widgets.header.at(static_cast<size_t>(number - 1));
-    const int card = number <= 13 ? number - 3 : number - 13;
-    CardSlot* slot = m_widgets.cards.at(static_cast<size_t>(card - 1));
-    return number <= 13 ? slot->questionBox() : slot->answerBox();
+TextBox* StudyCards::headerBox(int number) const {
+    return m_widgets.header.at(static_cast<size_t>(number - 1));
+}
+
+TextBox* StudyCards::cardBox(int card, int face) const {
+    return m_widgets.cards.at(static_cast<size_t>(card - 1))->box(static_cast<CardSlot::Face>(face));
+}
+
+TextBox* StudyCards::fieldBox(int field) const {
+    if (field < CardPage::questionField(1))
+        return headerBox(field);
+    if (field < CardPage::answerField(1))
+        return cardBox(field - CardPage::questionField(1) + 1, CardSlot::QuestionFace);
+    return cardBox(field - CardPage::answerField(1) + 1, CardSlot::AnswerFace);
 }
 
 void StudyCards::newdata() {
     for (int number = 1; number <= CardPage::FieldCount; ++number)
-        box(number)->setText(QString());
+        fieldBox(number)->setText(QString());
 }
 
 void StudyCards::getdata() {
     const CardPage& page = m_table.currentPageData();
     for (int number = 1; number <= CardPage::FieldCount; ++number)
-        box(number)->setText(page.text(number));
+        fieldBox(number)->setText(page.text(number));
 }
 
 void StudyCards::setdata() {
@@ -83,7 +92,7 @@ void StudyCards::setdata() {
         // A field keeps the encoding it was read in; only text that encoding can hold reaches the
         // table (the boxes are read-only anyway).
         const TextEncoding encoding = page.encoding(number);
-        const EncodedText encoded = TextCodec(encoding).encode(box(number)->text());
+        const EncodedText encoded = TextCodec(encoding).encode(fieldBox(number)->text());
         if (encoded.ok)
             page.setField(number, encoded.bytes, encoding);
     }
@@ -94,12 +103,14 @@ void StudyCards::open() {
     m_table.setCurrentPage(1);
     m_table.setPageCount(0);
     m_widgets.indicator->setText(PageTable::newIndicatorText());
-    box(1)->setText(QStringLiteral("タイトル"));
-    box(2)->setText(QStringLiteral("サブタイトル"));
-    box(3)->setText(QStringLiteral("設問"));
+    headerBox(1)->setText(QStringLiteral("タイトル"));
+    headerBox(2)->setText(QStringLiteral("サブタイトル"));
+    headerBox(3)->setText(QStringLiteral("設問"));
     for (int card = 1; card <= CardPage::CardCount; ++card) {
-        box(CardPage::questionField(card))->setText(QStringLiteral("問題") + CardSlot::fullWidthNumber(card));
-        box(CardPage::answerField(card))->setText(QStringLiteral("解答") + CardSlot::fullWidthNumber(card));
+        cardBox(card, CardSlot::QuestionFace)
+            ->setText(QStringLiteral("問題") + CardSlot::fullWidthNumber(card));
+        cardBox(card, CardSlot::AnswerFace)
+            ->setText(QStringLiteral("解答") + CardSlot::fullWidthNumber(card));
     }
 }
 
@@ -130,8 +141,7 @@ void StudyCards::shuffle() {
     if (outcome.ok)
         return;
     showFailure(m_window, shuffleFailureText());
-    if (shuffleFailed)
-        shuffleFailed();
+    emit shuffleFailed();
     m_widgets.fileName->setText(noFileText());
 }
 
@@ -148,8 +158,7 @@ void StudyCards::showPage() {
 }
 
 void StudyCards::showFilePath(const QString& path) {
-    if (filePathShown)
-        filePathShown(path);
+    emit filePathShown(path);
 }
 
 void StudyCards::showBuffer(const QByteArray& text) {

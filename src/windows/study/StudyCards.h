@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <array>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -45,8 +44,10 @@ public:
     static BufferBox* makeBufferBox(QWidget* parent, const QRect& place);
     static QLabel* makePageIndicator(QWidget* parent, const QRect& place);
 
-    // Text1..Text23, by number.
-    TextBox* box(int number) const;
+    // The title, subtitle and prompt boxes, 1 to 3.
+    TextBox* headerBox(int number) const;
+    // The one way to a card's question or answer box.
+    TextBox* cardBox(int card, int face) const;
     const Widgets& widgets() const { return m_widgets; }
     // The text of the buffer box Textlist, with "\n"
     // between its lines as a text box shows them.
@@ -59,11 +60,6 @@ public:
     // the placeholder texts.
     void open();
     void turnAll(int face);
-
-    // The main window shows the loaded file's path in its status bar.
-    std::function<void(const QString&)> filePathShown;
-    // The main window also resets its status bar when a shuffle fails.
-    std::function<void()> shuffleFailed;
 
     void loadFile(const QString& name);
     void shuffle();
@@ -83,7 +79,17 @@ public:
     static QString shuffleFailureText() { return messageTexts::shuffleFailure(); }
     static QString noFileText() { return QStringLiteral("*.DAT"); }
 
+signals:
+    // A file was loaded from `path`; the main window shows it in its status bar.
+    void filePathShown(const QString& path);
+    // A shuffle failed; the main window resets its status bar.
+    void shuffleFailed();
+
 private:
+    // The box that shows field `field` of a page, in the data file's order: the three header
+    // fields, the ten questions, the ten answers.
+    TextBox* fieldBox(int field) const;
+
     PageTable& m_table;
     Widgets m_widgets;
     QWidget* m_window;
