@@ -4,9 +4,8 @@
 
 namespace zelk {
 
-// The volumes a learner can pick data from: "/", the home folder and the mounted file systems
-// that are ready, without the system's pseudo mounts. Choosing one reports the folder to show:
-// the folder last shown on that volume in this process, or its root.
+// The volumes a learner can pick data from. Choosing one reports the folder to show: the folder
+// last shown on that volume in this process, or its root.
 class DriveList : public QComboBox {
     Q_OBJECT
 public:
@@ -14,10 +13,6 @@ public:
 
     // Selects the volume that holds `folder` without reporting a change.
     void showVolumeOf(const QString& folder);
-    // Remembers the folder shown on its volume, for the next time that volume is chosen.
-    static void rememberFolder(const QString& folder);
-    static QStringList volumeRoots();
-    static QString volumeOf(const QString& folder);
 
 signals:
     void folderChosen(const QString& folder);

@@ -1,6 +1,6 @@
 #include "windows/files/FolderList.h"
 
-#include "windows/files/DriveList.h"
+#include "windows/files/Volumes.h"
 
 #include <QDir>
 #include <QIcon>
@@ -19,7 +19,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 
 void FolderList::setPath(const QString& folder) {
     m_path = QDir(folder).absolutePath();
-    DriveList::rememberFolder(m_path);
+    volumes::rememberFolder(m_path);
     fill();
     emit pathChanged(m_path);
 }
@@ -42,7 +42,7 @@ void FolderList::fill() {
     clear();
     // The program's own folder picture: the desktop's icon theme costs memory and start-up time.
     const QIcon closed(QStringLiteral(":/icons/folder.svg"));
-    const QString root = DriveList::volumeOf(m_path);
+    const QString root = volumes::rootOf(m_path);
 
     // The chain from the volume's root down to the current folder.
     QStringList chain;

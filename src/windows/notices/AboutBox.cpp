@@ -2,6 +2,7 @@
 
 #include "windows/common/Fonts.h"
 #include "windows/common/WindowPlacement.h"
+#include "windows/notices/ProductTexts.h"
 #include "windows/widgets/DrawnShapes.h"
 #include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
@@ -75,9 +76,9 @@ AboutBox::AboutBox(QWidget* owner)
     client->addLine(QLine(bottomLeft, bottomRight), highlight);
     client->addLine(QLine(topRight, bottomRight), highlight);
 
-    Label2 = textLabel(QStringLiteral("Label2"), versionText(), romanFont(13.5), QColor(64, 64, 64),
+    Label2 = textLabel(QStringLiteral("Label2"), productTexts::version(), romanFont(13.5), QColor(64, 64, 64),
                        Qt::AlignRight | Qt::AlignTop, twipsRect(1560, 1080, 3855, 315), client);
-    Label3 = textLabel(QStringLiteral("Label3"), noticeText(), romanFont(10.5), QColor(64, 64, 64),
+    Label3 = textLabel(QStringLiteral("Label3"), productTexts::notice(), romanFont(10.5), QColor(64, 64, 64),
                        Qt::AlignRight | Qt::AlignTop, twipsRect(1560, 1440, 3855, 255), client);
 
     // The separator: a 2-pixel shadow line with a 1-pixel highlight over its lower row.

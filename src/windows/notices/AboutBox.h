@@ -17,9 +17,6 @@ class AboutBox final : public QDialog {
 public:
     explicit AboutBox(QWidget* owner);
 
-    static QString versionText() { return QStringLiteral("Ver." ZELK_VERSION); }
-    static QString noticeText() { return QStringLiteral("日本語学習のための単語カード"); }
-
 public slots:
     // QDialog rejects on Esc and on the close box; here both press "OK".
     void reject() override;

@@ -3,6 +3,7 @@
 #include "windows/common/Fonts.h"
 #include "windows/common/WindowPlacement.h"
 #include "windows/notices/HandOverTimer.h"
+#include "windows/notices/ProductTexts.h"
 #include "windows/widgets/DrawnShapes.h"
 #include "windows/widgets/Label.h"
 #include "windows/widgets/Twips.h"
@@ -67,7 +68,7 @@ OpeningWindow::OpeningWindow(QWidget* parent)
     frame->addLine(QLine(QPoint(topLeft.x(), bottomRight.y()), bottomRight), White);
     frame->addLine(QLine(QPoint(bottomRight.x(), topLeft.y()), bottomRight), White);
 
-    label(QStringLiteral("lblProduct"), productName(), gothicFont(21.75), QColor(128, 128, 255),
+    label(QStringLiteral("lblProduct"), productTexts::name(), gothicFont(21.75), QColor(128, 128, 255),
           Qt::AlignHCenter, frame)
         ->setGeometry(twipsRect(360, 480, 4815, 525));
 
@@ -83,12 +84,13 @@ OpeningWindow::OpeningWindow(QWidget* parent)
     logo->setPixmap(picture);
 
     // The version label takes the size of its text; its left edge stands at the given place.
-    QLabel* version =
-        label(QStringLiteral("lblVersion"), versionText(), romanFont(13.5), DarkGrey, Qt::AlignRight, frame);
+    QLabel* version = label(QStringLiteral("lblVersion"), productTexts::version(), romanFont(13.5), DarkGrey,
+                            Qt::AlignRight, frame);
     version->adjustSize();
     version->move(twipsPoint(3870, 1320));
 
-    label(QStringLiteral("lblNotice"), noticeText(), romanFont(10.5), DarkGrey, Qt::AlignRight, frame)
+    label(QStringLiteral("lblNotice"), productTexts::notice(), romanFont(10.5), DarkGrey, Qt::AlignRight,
+          frame)
         ->setGeometry(twipsRect(1560, 1680, 3255, 255));
 
     centerWindow(this, nullptr);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "windows/notices/AboutBox.h"
-
 #include <QWidget>
 
 namespace zelk {
@@ -18,10 +16,6 @@ public:
 
     // The timer's one tick. Only the first counts: it stops the timer and reports the time-out.
     void tick();
-
-    static QString productName() { return QStringLiteral("Zelkora"); }
-    static QString versionText() { return QStringLiteral("Ver." ZELK_VERSION); }
-    static QString noticeText() { return AboutBox::noticeText(); }
 
 signals:
     void timedOut();
