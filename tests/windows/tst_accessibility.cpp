@@ -103,7 +103,7 @@ void clickFileName(QWidget* window, const QString& name) {
 
 } // namespace
 
-class TstAccessibility : public QObject {
+class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -136,13 +136,13 @@ private:
     ScriptedMessages* m_messages = nullptr;
 };
 
-void TstAccessibility::initTestCase() {
+void AccessibilityTest::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
     m_startFolder = QDir::currentPath();
 }
 
-void TstAccessibility::init() {
+void AccessibilityTest::init() {
     m_messages = &ScriptedMessages::install();
     m_folder = std::make_unique<TempDataFolder>();
     m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
@@ -151,7 +151,7 @@ void TstAccessibility::init() {
     QDir::setCurrent(m_folder->path());
 }
 
-void TstAccessibility::cleanup() {
+void AccessibilityTest::cleanup() {
     m_window.reset();
     m_owner.reset();
     settle();
@@ -161,7 +161,7 @@ void TstAccessibility::cleanup() {
     setMessagePort(nullptr);
 }
 
-QWidget* TstAccessibility::open(const QString& kind) {
+QWidget* AccessibilityTest::open(const QString& kind) {
     if (kind == QLatin1String("main")) {
         m_window = std::make_unique<MainWindow>(*m_table);
     } else if (kind == QLatin1String("one-card")) {
@@ -182,7 +182,7 @@ QWidget* TstAccessibility::open(const QString& kind) {
     return m_window.get();
 }
 
-void TstAccessibility::everyTabStopHasAName_data() {
+void AccessibilityTest::everyTabStopHasAName_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("sidePanelTab");
     QTest::addColumn<QStringList>("mustVisit");
@@ -211,7 +211,7 @@ void TstAccessibility::everyTabStopHasAName_data() {
     QTest::newRow("help") << QStringLiteral("help") << -1 << QStringList{QStringLiteral("helpBrowser")};
 }
 
-void TstAccessibility::everyTabStopHasAName() {
+void AccessibilityTest::everyTabStopHasAName() {
     QFETCH(QString, kind);
     QFETCH(int, sidePanelTab);
     QFETCH(QStringList, mustVisit);
@@ -233,7 +233,7 @@ void TstAccessibility::everyTabStopHasAName() {
                  qPrintable(name + QStringLiteral(" is no Tab stop: ") + visited.join(u' ')));
 }
 
-void TstAccessibility::toolbarButtonsAreNamedByTheirTips() {
+void AccessibilityTest::toolbarButtonsAreNamedByTheirTips() {
     QWidget* window = open(QStringLiteral("main"));
     auto* bar = window->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     int buttons = 0;
@@ -249,7 +249,7 @@ void TstAccessibility::toolbarButtonsAreNamedByTheirTips() {
     QCOMPARE(buttons, 4);
 }
 
-void TstAccessibility::cardButtonsNameTheirCard() {
+void AccessibilityTest::cardButtonsNameTheirCard() {
     QWidget* window = open(QStringLiteral("one-card"));
     for (int card = 1; card <= 10; ++card) {
         auto* button = window->findChild<QAbstractButton*>(OneCardWindow::buttonName(card));
@@ -258,7 +258,7 @@ void TstAccessibility::cardButtonsNameTheirCard() {
     }
 }
 
-void TstAccessibility::cardNamesFollowTheText_data() {
+void AccessibilityTest::cardNamesFollowTheText_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("card");
     QTest::addColumn<int>("face");
@@ -272,7 +272,7 @@ void TstAccessibility::cardNamesFollowTheText_data() {
     }
 }
 
-void TstAccessibility::cardNamesFollowTheText() {
+void AccessibilityTest::cardNamesFollowTheText() {
     QFETCH(QString, kind);
     QFETCH(int, card);
     QFETCH(int, face);
@@ -324,7 +324,7 @@ void TstAccessibility::cardNamesFollowTheText() {
                                   .arg(fullWidth(card)));
 }
 
-void TstAccessibility::focusIsDrawn_data() {
+void AccessibilityTest::focusIsDrawn_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("face");
@@ -340,7 +340,7 @@ void TstAccessibility::focusIsDrawn_data() {
         << QStringLiteral("main") << QStringLiteral("VScroll1") << -1;
 }
 
-void TstAccessibility::focusIsDrawn() {
+void AccessibilityTest::focusIsDrawn() {
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(int, face);
@@ -375,7 +375,7 @@ void TstAccessibility::focusIsDrawn() {
     QCOMPARE(shown->grab().toImage(), before);
 }
 
-void TstAccessibility::positionBarsTakeTabAndArrows_data() {
+void AccessibilityTest::positionBarsTakeTabAndArrows_data() {
     QTest::addColumn<QString>("bar");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("box");
@@ -387,7 +387,7 @@ void TstAccessibility::positionBarsTakeTabAndArrows_data() {
                               << QStringLiteral("Text25") << int(Qt::Key_Down) << int(Qt::Key_Up);
 }
 
-void TstAccessibility::positionBarsTakeTabAndArrows() {
+void AccessibilityTest::positionBarsTakeTabAndArrows() {
     QFETCH(QString, bar);
     QFETCH(QString, label);
     QFETCH(QString, box);
@@ -419,14 +419,14 @@ void TstAccessibility::positionBarsTakeTabAndArrows() {
     QCOMPARE(value->text(), QStringLiteral("10"));
 }
 
-void TstAccessibility::studyKeysWorkFromEveryTab_data() {
+void AccessibilityTest::studyKeysWorkFromEveryTab_data() {
     QTest::addColumn<int>("tab");
     QTest::newRow("学習") << 0;
     QTest::newRow("編集") << 1;
     QTest::newRow("印刷") << 2;
 }
 
-void TstAccessibility::studyKeysWorkFromEveryTab() {
+void AccessibilityTest::studyKeysWorkFromEveryTab() {
     QFETCH(int, tab);
     auto* window = static_cast<MainWindow*>(open(QStringLiteral("main")));
     window->findChild<TabPanel*>(QStringLiteral("SSTab11"))->setCurrentIndex(tab);
@@ -461,12 +461,12 @@ void TstAccessibility::studyKeysWorkFromEveryTab() {
     QCOMPARE(m_messages->shown.size(), 1);
 }
 
-void TstAccessibility::escapeClosesHelp() {
+void AccessibilityTest::escapeClosesHelp() {
     QWidget* help = open(QStringLiteral("help"));
     QVERIFY(help->isVisible());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
 }
 
-QTEST_MAIN(TstAccessibility)
+QTEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

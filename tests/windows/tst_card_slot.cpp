@@ -28,7 +28,7 @@ QRect toPixels(const QRect& twipsPlace) {
 
 } // namespace
 
-class TstCardSlot : public QObject {
+class CardSlotTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,11 +37,11 @@ private slots:
     void otherTabStaysVisibleAndClickable();
 };
 
-void TstCardSlot::initTestCase() {
+void CardSlotTest::initTestCase() {
     installFontSubstitutions();
 }
 
-void TstCardSlot::otherTabStaysVisibleAndClickable_data() {
+void CardSlotTest::otherTabStaysVisibleAndClickable_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<bool>("oneCard");
     QTest::addColumn<int>("face");
@@ -61,7 +61,7 @@ void TstCardSlot::otherTabStaysVisibleAndClickable_data() {
 
 // The badge of the face on show lies over the tab strip and covers most of its own header; the
 // other header stays inside the panel with its caption in view, and a click on it turns the card.
-void TstCardSlot::otherTabStaysVisibleAndClickable() {
+void CardSlotTest::otherTabStaysVisibleAndClickable() {
     QFETCH(int, k);
     QFETCH(bool, oneCard);
     QFETCH(int, face);
@@ -101,5 +101,5 @@ void TstCardSlot::otherTabStaysVisibleAndClickable() {
                                             : slot.answerBox()->isVisible());
 }
 
-QTEST_MAIN(TstCardSlot)
+QTEST_MAIN(CardSlotTest)
 #include "tst_card_slot.moc"

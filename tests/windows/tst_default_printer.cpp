@@ -1,64 +1,20 @@
-#include "core/PageTable.h"
 #include "print/DefaultPrinter.h"
-#include "windows/study/MainWindow.h"
+#include "support/StandInLpstat.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zelk;
-
-namespace {
-
-// A stand-in for the print server's client: an `lpstat` in a folder put first on PATH, which
-// waits until a gate file appears (at most 30 s) when asked to, then prints the given answer.
-class StandInLpstat {
-public:
-    explicit StandInLpstat(const QByteArray& answer, bool gated = false) {
-        const QString script = QStringLiteral("#!/bin/sh\n") +
-                               (gated ? QStringLiteral("n=0\nwhile [ ! -e '%1' ] && [ $n -lt 600 ]; do "
-                                                       "/bin/sleep 0.05; n=$((n+1)); done\n")
-                                            .arg(gatePath())
-                                      : QString()) +
-                               QStringLiteral("/usr/bin/printf '%s' '%1'\n").arg(QString::fromUtf8(answer));
-        QFile file(m_dir.filePath(QStringLiteral("lpstat")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
-            qWarning("cannot write the stand-in lpstat");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
-    }
-    ~StandInLpstat() {
-        qputenv("PATH", m_path);
-        open();
-    }
-    StandInLpstat(const StandInLpstat&) = delete;
-    StandInLpstat& operator=(const StandInLpstat&) = delete;
-
-    QString gatePath() const { return m_dir.filePath(QStringLiteral("gate")); }
-    // Lets a gated stand-in answer.
-    void open() const {
-        QFile gate(gatePath());
-        if (!gate.open(QIODevice::WriteOnly))
-            qWarning("cannot open the gate");
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_path;
-};
-
-} // namespace
+using namespace zelk::test;
 
 // The default printer's name as the status bar shows it, from each place it can be set, and the
 // print server's own answer, which no window waits for.
-class TstDefaultPrinter : public QObject {
+class DefaultPrinterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,10 +26,9 @@ private slots:
     void serverAnswer();
     void silentServerRunsOutOfTime();
     void withoutLpstatTheLocalNameStays();
-    void mainWindowDoesNotWaitForTheServer();
 };
 
-void TstDefaultPrinter::nameFromItsSources_data() {
+void DefaultPrinterTest::nameFromItsSources_data() {
     QTest::addColumn<QString>("lpdest");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QByteArray>("userOptions");
@@ -102,7 +57,7 @@ void TstDefaultPrinter::nameFromItsSources_data() {
         << QStringLiteral("first");
 }
 
-void TstDefaultPrinter::nameFromItsSources() {
+void DefaultPrinterTest::nameFromItsSources() {
     QFETCH(QString, lpdest);
     QFETCH(QString, printer);
     QFETCH(QByteArray, userOptions);
@@ -131,7 +86,7 @@ void TstDefaultPrinter::nameFromItsSources() {
     QCOMPARE(defaultPrinterName(sources), expected);
 }
 
-void TstDefaultPrinter::lpstatOutput_data() {
+void DefaultPrinterTest::lpstatOutput_data() {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QString>("expected");
     QTest::newRow("a default") << QByteArray("system default destination: office\n")
@@ -142,7 +97,7 @@ void TstDefaultPrinter::lpstatOutput_data() {
     QTest::newRow("nothing at all (no server)") << QByteArray() << QString();
 }
 
-void TstDefaultPrinter::lpstatOutput() {
+void DefaultPrinterTest::lpstatOutput() {
     QFETCH(QByteArray, output);
     QFETCH(QString, expected);
     QCOMPARE(defaultInLpstat(output), expected);
@@ -150,7 +105,7 @@ void TstDefaultPrinter::lpstatOutput() {
 
 // What the print server's client says decides, once it says it: it names only a destination that
 // exists, so a local name it does not confirm goes.
-void TstDefaultPrinter::serverAnswer_data() {
+void DefaultPrinterTest::serverAnswer_data() {
     QTest::addColumn<QString>("localName");
     QTest::addColumn<QByteArray>("lpstat");
     QTest::addColumn<int>("outcome");
@@ -181,7 +136,7 @@ void TstDefaultPrinter::serverAnswer_data() {
         << QStringLiteral("laser");
 }
 
-void TstDefaultPrinter::serverAnswer() {
+void DefaultPrinterTest::serverAnswer() {
     QFETCH(QString, localName);
     QFETCH(QByteArray, lpstat);
     QFETCH(int, outcome);
@@ -204,7 +159,7 @@ void TstDefaultPrinter::serverAnswer() {
         QCOMPARE(rememberedDefaultPrinter(), std::optional<QString>(expected));
 }
 
-void TstDefaultPrinter::silentServerRunsOutOfTime() {
+void DefaultPrinterTest::silentServerRunsOutOfTime() {
     StandInLpstat standIn("scheduler is running\nsystem default destination: late\n", true);
     PrinterSources sources;
     sources.environment = QProcessEnvironment::systemEnvironment();
@@ -221,7 +176,7 @@ void TstDefaultPrinter::silentServerRunsOutOfTime() {
     QCOMPARE(query.defaultName(), QStringLiteral("laser"));
 }
 
-void TstDefaultPrinter::withoutLpstatTheLocalNameStays() {
+void DefaultPrinterTest::withoutLpstatTheLocalNameStays() {
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(empty.path()));
@@ -237,47 +192,5 @@ void TstDefaultPrinter::withoutLpstatTheLocalNameStays() {
     QCOMPARE(query.defaultName(), QStringLiteral("inkjet"));
 }
 
-// A print server that takes its time: the main window opens and answers at once, and panel 2
-// names the default printer once the server has told it.
-void TstDefaultPrinter::mainWindowDoesNotWaitForTheServer() {
-    const QByteArray lpdest = qgetenv("LPDEST");
-    const QByteArray printer = qgetenv("PRINTER");
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
-    StandInLpstat standIn("scheduler is running\nsystem default destination: slowoffice\n", true);
-    PageTable table;
-    {
-        MainWindow window(table);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
-        QVERIFY(panel);
-        // The window is up while the server still has not answered.
-        QVERIFY(panel->text() != QStringLiteral("通常使うプリンタ：slowoffice"));
-        QVERIFY(panel->text().startsWith(QStringLiteral("通常使うプリンタ：")));
-        standIn.open();
-        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), QStringLiteral("通常使うプリンタ：slowoffice"), 10000);
-    }
-    {
-        // The next opening shows the answer at once, and asks again.
-        MainWindow window(table);
-        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
-        QVERIFY(panel);
-        QCOMPARE(panel->text(), QStringLiteral("通常使うプリンタ：slowoffice"));
-    }
-    {
-        // A server with no default: "（なし）".
-        StandInLpstat none("scheduler is running\nno system default destination\n");
-        MainWindow window(table);
-        auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1_panel2"));
-        QVERIFY(panel);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->text(), QStringLiteral("通常使うプリンタ：（なし）"), 10000);
-    }
-    if (!lpdest.isNull())
-        qputenv("LPDEST", lpdest);
-    if (!printer.isNull())
-        qputenv("PRINTER", printer);
-}
-
-QTEST_MAIN(TstDefaultPrinter)
+QTEST_MAIN(DefaultPrinterTest)
 #include "tst_default_printer.moc"

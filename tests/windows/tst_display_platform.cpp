@@ -5,7 +5,7 @@
 using namespace zelk;
 
 // Which display the program asks Qt for, from the session's environment and the command line.
-class TstDisplayPlatform : public QObject {
+class DisplayPlatformTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
     void mainArguments();
 };
 
-void TstDisplayPlatform::choice_data() {
+void DisplayPlatformTest::choice_data() {
     QTest::addColumn<QByteArray>("qpaPlatform");
     QTest::addColumn<QByteArray>("sessionType");
     QTest::addColumn<QByteArray>("waylandDisplay");
@@ -66,7 +66,7 @@ void TstDisplayPlatform::choice_data() {
         << QByteArrayList{"zelkora", "-platform", "offscreen"} << none;
 }
 
-void TstDisplayPlatform::choice() {
+void DisplayPlatformTest::choice() {
     QFETCH(QByteArray, qpaPlatform);
     QFETCH(QByteArray, sessionType);
     QFETCH(QByteArray, waylandDisplay);
@@ -79,7 +79,7 @@ void TstDisplayPlatform::choice() {
 }
 
 // main()'s own argc and argv reach the same choice; the program's name is never an option.
-void TstDisplayPlatform::mainArguments() {
+void DisplayPlatformTest::mainArguments() {
     const DisplayEnvironment wayland{{}, "wayland", "wayland-0", ":0"};
     const char* named[] = {"zelkora", "-platform", "wayland", nullptr};
     QCOMPARE(chooseDisplayPlatform(wayland, 3, named), QByteArray());
@@ -89,5 +89,5 @@ void TstDisplayPlatform::mainArguments() {
     QCOMPARE(chooseDisplayPlatform(wayland, 2, onlyName), QByteArray("xcb;wayland"));
 }
 
-QTEST_GUILESS_MAIN(TstDisplayPlatform)
+QTEST_GUILESS_MAIN(DisplayPlatformTest)
 #include "tst_display_platform.moc"

@@ -1,5 +1,6 @@
 #include "core/Cp932.h"
-#include "support/EditorSupport.h"
+#include "support/ChildProcess.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
 #include "windows/WindowSwitcher.h"
 #include "windows/common/Fonts.h"
@@ -992,8 +993,8 @@ void EditorTest::shuffleReplacesUnsavedEdits() {
     t.editBox()->setPlainText(QStringLiteral("unsaved edits"));
     t.nameBox()->setText(QStringLiteral("typed.dat"));
 
-    const QList<int> order{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
-    setShuffleRandom(std::make_unique<PlaybackRandom>(PlaybackRandom::forLines(order)));
+    const std::array<int, 10> order{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    setShuffleRandom(std::make_unique<ScriptedRandom>(ScriptedRandom::forPermutation(order)));
     t.click("Command1");
 
     QStringList result = page.mid(0, 3);
@@ -1019,8 +1020,8 @@ void EditorTest::shuffledUtf8FileSavesInItsForm() {
                       (page.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("linux.dat")));
-    const QList<int> order{4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
-    setShuffleRandom(std::make_unique<PlaybackRandom>(PlaybackRandom::forLines(order)));
+    const std::array<int, 10> order{4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+    setShuffleRandom(std::make_unique<ScriptedRandom>(ScriptedRandom::forPermutation(order)));
     t.click("Command1");
     QVERIFY(m_messages->shown.isEmpty());
 

@@ -4,12 +4,13 @@
 
 #include "core/Cp932.h"
 #include "core/PageTable.h"
-#include "core/RandomSource.h"
 #include "core/TextCodec.h"
+#include "support/ScriptedRandom.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
+#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
@@ -55,35 +56,19 @@ QByteArray twinBytes(const Twin& twin, const QStringList& lines) {
     return bytes;
 }
 
-// Draws that make the shuffle take question lines 13, 12, …, 4: the pairs in reverse.
-class ReverseRandom final : public RandomSource {
-public:
-    void reseed() override {}
-    double next() override {
-        const int line = 13 - m_next++ % 10;
-        return line / 100.0 + 0.005;
-    }
-
-private:
-    int m_next = 0;
-};
-
-TextBox* box(QWidget* window, int number) {
-    return window->findChild<TextBox*>(QStringLiteral("Text%1").arg(number));
-}
-
-// The box that shows a field: question k in Text(2k + 2), answer k in Text(2k + 3).
+// The box that shows a field of the page: the header's three, then the questions, then the answers.
 TextBox* fieldBox(QWidget* window, int field) {
-    if (field <= 3)
-        return box(window, field);
-    return field <= 13 ? box(window, 2 * (field - 3) + 2) : box(window, 2 * (field - 13) + 3);
+    const QString name = field <= 3    ? headerBoxName(field)
+                         : field <= 13 ? cardBoxName(field - 3, CardSlot::QuestionFace)
+                                       : cardBoxName(field - 13, CardSlot::AnswerFace);
+    return window->findChild<TextBox*>(name);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Twin)
 
-class TstFileEncodings : public QObject {
+class FileEncodingsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -99,18 +84,18 @@ private:
     std::unique_ptr<TempDataFolder> m_folder;
 };
 
-void TstFileEncodings::initTestCase() {
+void FileEncodingsTest::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
     m_startFolder = QDir::currentPath();
 }
 
-void TstFileEncodings::init() {
+void FileEncodingsTest::init() {
     ScriptedMessages::install();
     m_folder = std::make_unique<TempDataFolder>();
 }
 
-void TstFileEncodings::cleanup() {
+void FileEncodingsTest::cleanup() {
     settle();
     QDir::setCurrent(m_startFolder);
     m_folder.reset();
@@ -118,7 +103,7 @@ void TstFileEncodings::cleanup() {
     setShuffleRandom(nullptr);
 }
 
-void TstFileEncodings::twins_data() {
+void FileEncodingsTest::twins_data() {
     QTest::addColumn<Twin>("twin");
     QTest::newRow("code page 932, CR LF") << Twin{false, false, "\r\n"};
     QTest::newRow("UTF-8, LF") << Twin{true, false, "\n"};
@@ -126,7 +111,7 @@ void TstFileEncodings::twins_data() {
     QTest::newRow("UTF-8, lone CR") << Twin{true, false, "\r"};
 }
 
-void TstFileEncodings::twins() {
+void FileEncodingsTest::twins() {
     QFETCH(Twin, twin);
     const QByteArray bytes = twinBytes(twin, twinPage());
     m_folder->writeBytes(QStringLiteral("twin.dat"), bytes);
@@ -154,7 +139,8 @@ void TstFileEncodings::twins() {
     QCOMPARE(workingCopy, twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, twinPage()) + "\r\n");
 
     // The shuffle: the pairs in reverse, in the file's own encoding and byte-order mark.
-    setShuffleRandom(std::make_unique<ReverseRandom>());
+    setShuffleRandom(
+        std::make_unique<ScriptedRandom>(ScriptedRandom::forPermutation({13, 12, 11, 10, 9, 8, 7, 6, 5, 4})));
     window->shuffle();
     QStringList reversed = twinPage().mid(0, 3);
     for (int k = 10; k >= 1; --k)
@@ -164,8 +150,8 @@ void TstFileEncodings::twins() {
     const QByteArray shuffled = twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, reversed);
     QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), shuffled + "\r\n");
     QCOMPARE(TextCodec::forFile(shuffled).isUtf8(), twin.utf8);
-    QCOMPARE(box(window.get(), 4)->text(), shown(13));
-    QCOMPARE(box(window.get(), 23)->text(), shown(14));
+    QCOMPARE(fieldBox(window.get(), 4)->text(), shown(13));
+    QCOMPARE(fieldBox(window.get(), 23)->text(), shown(14));
     QCOMPARE(m_folder->readBytes(QStringLiteral("twin.dat")), bytes);
     window.reset();
     settle();
@@ -188,5 +174,5 @@ void TstFileEncodings::twins() {
     delete oneCard;
 }
 
-QTEST_MAIN(TstFileEncodings)
+QTEST_MAIN(FileEncodingsTest)
 #include "tst_file_encodings.moc"

@@ -137,7 +137,7 @@ void clickButton(QWidget* window, const QString& name) {
 
 } // namespace
 
-class TstMainWindow : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -208,19 +208,19 @@ private:
     ScriptedMessages* m_messages = nullptr;
 };
 
-void TstMainWindow::initTestCase() {
+void MainWindowTest::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
     m_startFolder = QDir::currentPath();
 }
 
-void TstMainWindow::init() {
+void MainWindowTest::init() {
     m_messages = &ScriptedMessages::install();
     m_folder = std::make_unique<TempDataFolder>();
     m_table = std::make_unique<PageTable>();
 }
 
-void TstMainWindow::cleanup() {
+void MainWindowTest::cleanup() {
     m_window.reset();
     settle();
     QDir::setCurrent(m_startFolder);
@@ -230,7 +230,7 @@ void TstMainWindow::cleanup() {
     setShuffleRandom(nullptr);
 }
 
-MainWindow* TstMainWindow::openWindow() {
+MainWindow* MainWindowTest::openWindow() {
     // The lists start at the process's current folder.
     QDir::setCurrent(m_folder->path());
     m_window = std::make_unique<MainWindow>(*m_table);
@@ -240,11 +240,11 @@ MainWindow* TstMainWindow::openWindow() {
     return m_window.get();
 }
 
-void TstMainWindow::load(const QString& name) {
+void MainWindowTest::load(const QString& name) {
     clickFileName(m_window.get(), name);
 }
 
-void TstMainWindow::openingShowsPlaceholders() {
+void MainWindowTest::openingShowsPlaceholders() {
     m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
 
@@ -296,7 +296,7 @@ void TstMainWindow::openingShowsPlaceholders() {
     QVERIFY(window->findChild<QLineEdit*>(QStringLiteral("Textname"))->isVisible());
 }
 
-void TstMainWindow::windowFrame() {
+void MainWindowTest::windowFrame() {
     MainWindow* window = openWindow();
     QCOMPARE(window->objectName(), QStringLiteral("zelkmain"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Zelkora"));
@@ -320,7 +320,7 @@ void TstMainWindow::windowFrame() {
             window->centralWidget()->width());
 }
 
-void TstMainWindow::controlsStandAtTheirPlaces_data() {
+void MainWindowTest::controlsStandAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QRect>("twipsPlace");
@@ -362,7 +362,7 @@ void TstMainWindow::controlsStandAtTheirPlaces_data() {
     QTest::newRow("lblrec") << QStringLiteral("lblrec") << client << QRect(8520, 360, 795, 195);
 }
 
-void TstMainWindow::controlsStandAtTheirPlaces() {
+void MainWindowTest::controlsStandAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QString, parentName);
     QFETCH(QRect, twipsPlace);
@@ -374,7 +374,7 @@ void TstMainWindow::controlsStandAtTheirPlaces() {
              twipsRect(twipsPlace.x(), twipsPlace.y(), twipsPlace.width(), twipsPlace.height()));
 }
 
-void TstMainWindow::buttonsCarryCaptionsAndTips_data() {
+void MainWindowTest::buttonsCarryCaptionsAndTips_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tip");
@@ -393,7 +393,7 @@ void TstMainWindow::buttonsCarryCaptionsAndTips_data() {
                               << QStringLiteral("印刷画面に移動します。") << true;
 }
 
-void TstMainWindow::buttonsCarryCaptionsAndTips() {
+void MainWindowTest::buttonsCarryCaptionsAndTips() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, tip);
@@ -411,7 +411,7 @@ void TstMainWindow::buttonsCarryCaptionsAndTips() {
         QCOMPARE(button->shortcut(), QKeySequence(QStringLiteral("Alt+") + caption.at(amp + 1)));
 }
 
-void TstMainWindow::menuEntries_data() {
+void MainWindowTest::menuEntries_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("menuText");
     QTest::addColumn<QStringList>("entries"); // name=text, separators as name=
@@ -428,7 +428,7 @@ void TstMainWindow::menuEntries_data() {
                                            QStringLiteral("verme=ﾊﾞｰｼﾞｮﾝ情報(&A)")};
 }
 
-void TstMainWindow::menuEntries() {
+void MainWindowTest::menuEntries() {
     QFETCH(QString, menu);
     QFETCH(QString, menuText);
     QFETCH(QStringList, entries);
@@ -442,7 +442,7 @@ void TstMainWindow::menuEntries() {
     QCOMPARE(shown, entries);
 }
 
-void TstMainWindow::toolbarButtons() {
+void MainWindowTest::toolbarButtons() {
     MainWindow* window = openWindow();
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     QVERIFY(toolbar);
@@ -484,7 +484,7 @@ void TstMainWindow::toolbarButtons() {
     QCOMPARE(m_messages->shown.first().caption, QStringLiteral("終了"));
 }
 
-void TstMainWindow::cardFacesAndColours_data() {
+void MainWindowTest::cardFacesAndColours_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<QString>("questionCaption");
     QTest::addColumn<QString>("questionLabel");
@@ -495,7 +495,7 @@ void TstMainWindow::cardFacesAndColours_data() {
     QTest::newRow("card 10") << 10 << QStringLiteral("　　　問題１０　　　") << QStringLiteral("問題　１０");
 }
 
-void TstMainWindow::cardFacesAndColours() {
+void MainWindowTest::cardFacesAndColours() {
     QFETCH(int, k);
     QFETCH(QString, questionCaption);
     QFETCH(QString, questionLabel);
@@ -550,7 +550,7 @@ void TstMainWindow::cardFacesAndColours() {
     }
 }
 
-void TstMainWindow::decorationIsDrawn() {
+void MainWindowTest::decorationIsDrawn() {
     MainWindow* window = openWindow();
     const QImage image = window->centralWidget()->grab().toImage();
     const QColor grey(128, 128, 128);
@@ -562,7 +562,7 @@ void TstMainWindow::decorationIsDrawn() {
     QCOMPARE(QColor(image.pixel(outline.center().x(), outline.bottom())), QColor(Qt::white));
 }
 
-void TstMainWindow::statusBarPanels() {
+void MainWindowTest::statusBarPanels() {
     MainWindow* window = openWindow();
     QStatusBar* bar = window->statusBar();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -584,7 +584,7 @@ void TstMainWindow::statusBarPanels() {
     QVERIFY(panel(window, 3)->text().contains(QString::number(QDate::currentDate().day())));
 }
 
-void TstMainWindow::panelOneTakesWhatTheOthersLeave_data() {
+void MainWindowTest::panelOneTakesWhatTheOthersLeave_data() {
     QTest::addColumn<int>("widen");
     QTest::addColumn<int>("panelOne");
     // At the opening size panel 1 is 5925 twips; it takes every pixel the window gains or loses,
@@ -595,7 +595,7 @@ void TstMainWindow::panelOneTakesWhatTheOthersLeave_data() {
     QTest::newRow("narrowest") << -1000 << twips(3000);
 }
 
-void TstMainWindow::panelOneTakesWhatTheOthersLeave() {
+void MainWindowTest::panelOneTakesWhatTheOthersLeave() {
     QFETCH(int, widen);
     QFETCH(int, panelOne);
     MainWindow* window = openWindow();
@@ -612,7 +612,7 @@ void TstMainWindow::panelOneTakesWhatTheOthersLeave() {
     QVERIFY(window->height() >= window->menuBar()->height() + twips(360) + twips(375));
 }
 
-void TstMainWindow::loadShowsThePage() {
+void MainWindowTest::loadShowsThePage() {
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
@@ -650,7 +650,7 @@ void TstMainWindow::loadShowsThePage() {
 }
 
 // A list imported with the companion opens as its ten cards, in either encoding it is written in.
-void TstMainWindow::importedListShowsItsTenCards_data() {
+void MainWindowTest::importedListShowsItsTenCards_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("questions");
@@ -680,7 +680,7 @@ void TstMainWindow::importedListShowsItsTenCards_data() {
     QTest::newRow("UTF-8, quotes and a line break") << list << 1 << awkward << awkwardAnswers;
 }
 
-void TstMainWindow::importedListShowsItsTenCards() {
+void MainWindowTest::importedListShowsItsTenCards() {
     QFETCH(QString, list);
     QFETCH(int, status);
     QFETCH(QStringList, questions);
@@ -707,7 +707,7 @@ void TstMainWindow::importedListShowsItsTenCards() {
     QVERIFY(m_messages->shown.isEmpty());
 }
 
-void TstMainWindow::pageIndicatorAfterLoad_data() {
+void MainWindowTest::pageIndicatorAfterLoad_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("indicator");
     QTest::newRow("23 lines") << TempDataFolder::page() << QStringLiteral("1/1");
@@ -718,7 +718,7 @@ void TstMainWindow::pageIndicatorAfterLoad_data() {
     QTest::newRow("empty file") << QStringList() << QStringLiteral("1/0");
 }
 
-void TstMainWindow::pageIndicatorAfterLoad() {
+void MainWindowTest::pageIndicatorAfterLoad() {
     QFETCH(QStringList, lines);
     QFETCH(QString, indicator);
     m_folder->writeLines(QStringLiteral("data.dat"), lines);
@@ -728,7 +728,7 @@ void TstMainWindow::pageIndicatorAfterLoad() {
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), indicator);
 }
 
-void TstMainWindow::loadTurnsCardsBackToQuestions() {
+void MainWindowTest::loadTurnsCardsBackToQuestions() {
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     // The learner turns cards 2 and 5 by their tabs, and card 7 too.
@@ -743,7 +743,7 @@ void TstMainWindow::loadTurnsCardsBackToQuestions() {
     QVERIFY(!box(window, 5)->isVisible());
 }
 
-void TstMainWindow::allCardsButtons() {
+void MainWindowTest::allCardsButtons() {
     MainWindow* window = openWindow();
     card(window, 3)->setCurrentIndex(1);
     const QStringList before = snapshot(window);
@@ -764,14 +764,14 @@ void TstMainWindow::allCardsButtons() {
     QCOMPARE(differences, 1);
 }
 
-void TstMainWindow::filePathInPanelOne_data() {
+void MainWindowTest::filePathInPanelOne_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
     QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/cards.dat");
     QTest::newRow("folder") << QStringLiteral("/home/learner") << QStringLiteral("/home/learner/cards.dat");
 }
 
-void TstMainWindow::filePathInPanelOne() {
+void MainWindowTest::filePathInPanelOne() {
     QFETCH(QString, folder);
     QFETCH(QString, path);
     MainWindow* window = openWindow();
@@ -779,7 +779,7 @@ void TstMainWindow::filePathInPanelOne() {
     QCOMPARE(panel(window, 1)->text(), path);
 }
 
-void TstMainWindow::longPathKeepsTheWindowSize() {
+void MainWindowTest::longPathKeepsTheWindowSize() {
     MainWindow* window = openWindow();
     const QSize before = window->size();
     window->study().showFilePath(QStringLiteral("/") + QString(400, QLatin1Char('x')) +
@@ -789,7 +789,7 @@ void TstMainWindow::longPathKeepsTheWindowSize() {
     QCOMPARE(panel(window, 2)->width(), twips(3500));
 }
 
-void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
+void MainWindowTest::vanishedFileLeavesTheWindowUsable() {
     m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
     m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")));
     MainWindow* window = openWindow();
@@ -823,7 +823,7 @@ void TstMainWindow::vanishedFileLeavesTheWindowUsable() {
     QCOMPARE(m_messages->shown.size(), 1);
 }
 
-void TstMainWindow::deviceUnderADataFileNameIsRefused() {
+void MainWindowTest::deviceUnderADataFileNameIsRefused() {
     // A link to a device that never ends: refused at once with the load failure message, where
     // reading it would fill the memory until the program is killed.
     m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
@@ -839,7 +839,7 @@ void TstMainWindow::deviceUnderADataFileNameIsRefused() {
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/1"));
 }
 
-void TstMainWindow::unwritableWorkingCopyIsQuiet() {
+void MainWindowTest::unwritableWorkingCopyIsQuiet() {
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     // A folder in the working copy's place: it cannot be written, by anyone.
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("kpri.da1")));
@@ -862,7 +862,7 @@ void TstMainWindow::unwritableWorkingCopyIsQuiet() {
     QVERIFY(window->isVisible());
 }
 
-void TstMainWindow::longFieldShowsItsStartAndStaysWhole_data() {
+void MainWindowTest::longFieldShowsItsStartAndStaysWhole_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("field");
     const QString word = unbrokenWord(1 << 20);
@@ -883,7 +883,7 @@ void TstMainWindow::longFieldShowsItsStartAndStaysWhole_data() {
 
 // A field far longer than a card holds loads at once: its box shows the start of the text wrapped
 // at the box's edge, and the whole text goes on to printing and back into the table.
-void TstMainWindow::longFieldShowsItsStartAndStaysWhole() {
+void MainWindowTest::longFieldShowsItsStartAndStaysWhole() {
     QFETCH(QStringList, lines);
     QFETCH(int, field);
     m_folder->writeLines(QStringLiteral("long.dat"), lines);
@@ -916,7 +916,7 @@ void TstMainWindow::longFieldShowsItsStartAndStaysWhole() {
     QVERIFY(m_messages->shown.isEmpty());
 }
 
-void TstMainWindow::scrollBarsShowTheirValues_data() {
+void MainWindowTest::scrollBarsShowTheirValues_data() {
     QTest::addColumn<QString>("bar");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("action"); // QAbstractSlider::SliderAction, or -1 to set `value`
@@ -941,7 +941,7 @@ void TstMainWindow::scrollBarsShowTheirValues_data() {
         << QStringLiteral("HScroll1") << QStringLiteral("Text24") << -1 << -15 << QStringLiteral("-10");
 }
 
-void TstMainWindow::scrollBarsShowTheirValues() {
+void MainWindowTest::scrollBarsShowTheirValues() {
     QFETCH(QString, bar);
     QFETCH(QString, box);
     QFETCH(int, action);
@@ -964,7 +964,7 @@ void TstMainWindow::scrollBarsShowTheirValues() {
     QCOMPARE(window->findChild<QLineEdit*>(other)->text(), QStringLiteral("0"));
 }
 
-void TstMainWindow::exitConfirmation_data() {
+void MainWindowTest::exitConfirmation_data() {
     QTest::addColumn<QString>("frontEnd");
     QTest::addColumn<int>("answer");
     QTest::newRow("menu, No") << QStringLiteral("endme") << int(AnswerNo);
@@ -973,7 +973,7 @@ void TstMainWindow::exitConfirmation_data() {
     QTest::newRow("toolbar 4, Yes") << QStringLiteral("toolbar") << int(AnswerYes);
 }
 
-void TstMainWindow::messageBoxButtonsInJapanese_data() {
+void MainWindowTest::messageBoxButtonsInJapanese_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("exit confirmation")
@@ -982,7 +982,7 @@ void TstMainWindow::messageBoxButtonsInJapanese_data() {
 }
 
 // The real message boxes, with Qt's Japanese translation in place as at the program's start.
-void TstMainWindow::messageBoxButtonsInJapanese() {
+void MainWindowTest::messageBoxButtonsInJapanese() {
     QFETCH(QString, action);
     QFETCH(QStringList, buttons);
     QVERIFY(installJapaneseTranslation());
@@ -1008,7 +1008,7 @@ void TstMainWindow::messageBoxButtonsInJapanese() {
     QCOMPARE(shown, buttons);
 }
 
-void TstMainWindow::exitConfirmation() {
+void MainWindowTest::exitConfirmation() {
     QFETCH(QString, frontEnd);
     QFETCH(int, answer);
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
@@ -1043,13 +1043,13 @@ void TstMainWindow::exitConfirmation() {
     }
 }
 
-void TstMainWindow::toolbarIndexesWithoutButtonDoNothing_data() {
+void MainWindowTest::toolbarIndexesWithoutButtonDoNothing_data() {
     QTest::addColumn<int>("index");
     for (int index : {0, 3, 5, 7, -1})
         QTest::newRow(qPrintable(QString::number(index))) << index;
 }
 
-void TstMainWindow::toolbarIndexesWithoutButtonDoNothing() {
+void MainWindowTest::toolbarIndexesWithoutButtonDoNothing() {
     QFETCH(int, index);
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
@@ -1066,14 +1066,14 @@ void TstMainWindow::toolbarIndexesWithoutButtonDoNothing() {
     QCOMPARE(snapshot(window), before);
 }
 
-void TstMainWindow::shuffleFrontEnds_data() {
+void MainWindowTest::shuffleFrontEnds_data() {
     QTest::addColumn<QString>("frontEnd");
     QTest::newRow("menu narabeme") << QStringLiteral("narabeme");
     QTest::newRow("button Command17") << QStringLiteral("Command17");
     QTest::newRow("toolbar button 1") << QStringLiteral("toolbar");
 }
 
-void TstMainWindow::shuffleFrontEnds() {
+void MainWindowTest::shuffleFrontEnds() {
     QFETCH(QString, frontEnd);
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
@@ -1113,7 +1113,7 @@ void TstMainWindow::shuffleFrontEnds() {
     QVERIFY(!m_folder->exists(QStringLiteral("kpri.da0")));
 }
 
-void TstMainWindow::shuffleKeepsAnswerFaces() {
+void MainWindowTest::shuffleKeepsAnswerFaces() {
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
@@ -1129,13 +1129,13 @@ void TstMainWindow::shuffleKeepsAnswerFaces() {
     }
 }
 
-void TstMainWindow::shuffleWithoutWorkingCopyFails_data() {
+void MainWindowTest::shuffleWithoutWorkingCopyFails_data() {
     QTest::addColumn<bool>("loadFirst");
     QTest::newRow("nothing loaded, nothing selected") << false;
     QTest::newRow("working copy gone after the load") << true;
 }
 
-void TstMainWindow::shuffleWithoutWorkingCopyFails() {
+void MainWindowTest::shuffleWithoutWorkingCopyFails() {
     QFETCH(bool, loadFirst);
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
@@ -1161,7 +1161,7 @@ void TstMainWindow::shuffleWithoutWorkingCopyFails() {
     QVERIFY(window->isVisible());
 }
 
-void TstMainWindow::printTakesWhatTheCardsShow() {
+void MainWindowTest::printTakesWhatTheCardsShow() {
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
     load(QStringLiteral("page.dat"));
@@ -1172,13 +1172,13 @@ void TstMainWindow::printTakesWhatTheCardsShow() {
     }
 }
 
-void TstMainWindow::printFrontEnds_data() {
+void MainWindowTest::printFrontEnds_data() {
     QTest::addColumn<QString>("frontEnd");
     QTest::newRow("button Command4") << QStringLiteral("Command4");
     QTest::newRow("menu insatsume") << QStringLiteral("insatsume");
 }
 
-void TstMainWindow::printFrontEnds() {
+void MainWindowTest::printFrontEnds() {
     QFETCH(QString, frontEnd);
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
@@ -1216,5 +1216,5 @@ void TstMainWindow::printFrontEnds() {
     QCOMPARE(snapshot(window), before);
 }
 
-QTEST_MAIN(TstMainWindow)
+QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"

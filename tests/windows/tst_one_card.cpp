@@ -61,7 +61,7 @@ void clickTab(CardSlot* slot, int face) {
 
 } // namespace
 
-class TstOneCard : public QObject {
+class OneCardTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -108,25 +108,25 @@ private:
     ScriptedMessages* m_messages = nullptr;
 };
 
-void TstOneCard::initTestCase() {
+void OneCardTest::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TstOneCard::init() {
+void OneCardTest::init() {
     m_messages = &ScriptedMessages::install();
     m_folder = std::make_unique<TempDataFolder>();
     m_table = std::make_unique<PageTable>();
 }
 
-void TstOneCard::cleanup() {
+void OneCardTest::cleanup() {
     destroyProgramWindows();
     m_table.reset();
     m_folder.reset();
     setMessagePort(nullptr);
 }
 
-OneCardWindow* TstOneCard::openWindow(QWidget* opener) {
+OneCardWindow* OneCardTest::openWindow(QWidget* opener) {
     auto* window = new OneCardWindow(*m_table, opener);
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
@@ -135,7 +135,7 @@ OneCardWindow* TstOneCard::openWindow(QWidget* opener) {
     return window;
 }
 
-void TstOneCard::load(QWidget* window, const QString& name) {
+void OneCardTest::load(QWidget* window, const QString& name) {
     auto* files = window->findChild<QWidget*>(QStringLiteral("File1"));
     QVERIFY(files);
     // The list reads the folder afresh, files written after it was filled included.
@@ -143,7 +143,7 @@ void TstOneCard::load(QWidget* window, const QString& name) {
     clickFile(window, name);
 }
 
-void TstOneCard::openingShowsCardOneWithPlaceholders() {
+void OneCardTest::openingShowsCardOneWithPlaceholders() {
     OneCardWindow* window = openWindow();
     QCOMPARE(window->objectName(), QStringLiteral("zelk1"));
     QCOMPARE(window->windowTitle(), QStringLiteral("１カードモード"));
@@ -192,7 +192,7 @@ void TstOneCard::openingShowsCardOneWithPlaceholders() {
 
 // While it is open it is the program's only window: the desktop lists it among the windows to
 // switch to, as the main window, not as a tool window that belongs to another one.
-void TstOneCard::isAnOrdinaryTopLevelWindow() {
+void OneCardTest::isAnOrdinaryTopLevelWindow() {
     QWidget opener;
     opener.show();
     OneCardWindow* window = openWindow(&opener);
@@ -208,7 +208,7 @@ void TstOneCard::isAnOrdinaryTopLevelWindow() {
     QCOMPARE(window->windowState(), Qt::WindowNoState);
 }
 
-void TstOneCard::controlsStandAtTheirPlaces_data() {
+void OneCardTest::controlsStandAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twipsPlace");
     QTest::addColumn<QString>("caption");
@@ -245,7 +245,7 @@ void TstOneCard::controlsStandAtTheirPlaces_data() {
                            << QString();
 }
 
-void TstOneCard::controlsStandAtTheirPlaces() {
+void OneCardTest::controlsStandAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twipsPlace);
     QFETCH(QString, caption);
@@ -261,7 +261,7 @@ void TstOneCard::controlsStandAtTheirPlaces() {
     }
 }
 
-void TstOneCard::edgesAreDrawn() {
+void OneCardTest::edgesAreDrawn() {
     OneCardWindow* window = openWindow();
     const QImage image = window->grab().toImage();
     const int middleY = twips(1000);
@@ -273,13 +273,13 @@ void TstOneCard::edgesAreDrawn() {
     QCOMPARE(image.pixelColor(window->width() / 2, twips(5640)), QColor(192, 192, 192));
 }
 
-void TstOneCard::opensWholeOnTheScreen_data() {
+void OneCardTest::opensWholeOnTheScreen_data() {
     QTest::addColumn<QRect>("openerPlace"); // relative to the screen's available area
     QTest::newRow("small opener at the top left corner") << QRect(0, 0, 100, 80);
     QTest::newRow("opener half off the right edge") << QRect(-1, 200, 400, 300);
 }
 
-void TstOneCard::opensWholeOnTheScreen() {
+void OneCardTest::opensWholeOnTheScreen() {
     // Centred on such an opener the window would start off the screen; it opens whole instead.
     QFETCH(QRect, openerPlace);
     const QRect desk = QApplication::primaryScreen()->availableGeometry();
@@ -297,13 +297,13 @@ void TstOneCard::opensWholeOnTheScreen() {
                                                                     .arg(window->height())));
 }
 
-void TstOneCard::opensCentredOnItsOpener_data() {
+void OneCardTest::opensCentredOnItsOpener_data() {
     QTest::addColumn<bool>("withOpener");
     QTest::newRow("opened by a window") << true;
     QTest::newRow("opened by none") << false;
 }
 
-void TstOneCard::opensCentredOnItsOpener() {
+void OneCardTest::opensCentredOnItsOpener() {
     QFETCH(bool, withOpener);
     const QRect desk = QApplication::primaryScreen()->availableGeometry();
     QWidget opener;
@@ -317,7 +317,7 @@ void TstOneCard::opensCentredOnItsOpener() {
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
-void TstOneCard::cardButtonShowsItsCardAlone_data() {
+void OneCardTest::cardButtonShowsItsCardAlone_data() {
     QTest::addColumn<int>("card");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("panelName");
@@ -343,7 +343,7 @@ void TstOneCard::cardButtonShowsItsCardAlone_data() {
 
 // With a file of 23 lines loaded, card k's question box holds line 3 + k and its answer box
 // line 13 + k.
-void TstOneCard::cardButtonShowsItsCardAlone() {
+void OneCardTest::cardButtonShowsItsCardAlone() {
     QFETCH(int, card);
     QFETCH(QString, button);
     QFETCH(QString, panelName);
@@ -375,7 +375,7 @@ void TstOneCard::cardButtonShowsItsCardAlone() {
     QCOMPARE(faceLabels, QStringList{label});
 }
 
-void TstOneCard::faceSurvivesSwitchingCards() {
+void OneCardTest::faceSurvivesSwitchingCards() {
     OneCardWindow* window = openWindow();
     clickButton(window, OneCardWindow::buttonName(3));
     clickTab(panel(window, 3), CardSlot::AnswerFace);
@@ -392,14 +392,14 @@ void TstOneCard::faceSurvivesSwitchingCards() {
     QCOMPARE(panel(window, 3)->answerBox()->text(), QStringLiteral("解答３"));
 }
 
-void TstOneCard::allCardsButtonsReachHiddenCards_data() {
+void OneCardTest::allCardsButtonsReachHiddenCards_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("face");
     QTest::newRow("すべて解答(&A)") << QStringLiteral("Command14") << int(CardSlot::AnswerFace);
     QTest::newRow("すべて問題(&Q)") << QStringLiteral("Command15") << int(CardSlot::QuestionFace);
 }
 
-void TstOneCard::allCardsButtonsReachHiddenCards() {
+void OneCardTest::allCardsButtonsReachHiddenCards() {
     QFETCH(QString, button);
     QFETCH(int, face);
     OneCardWindow* window = openWindow();
@@ -419,7 +419,7 @@ void TstOneCard::allCardsButtonsReachHiddenCards() {
     QCOMPARE(faces(window), QList<int>(10, face));
 }
 
-void TstOneCard::loadKeepsTheCardOnShowOnItsQuestion() {
+void OneCardTest::loadKeepsTheCardOnShowOnItsQuestion() {
     const QStringList lines = TempDataFolder::page(QStringLiteral("N"));
     m_folder->writeLines(QStringLiteral("new.dat"), lines);
     OneCardWindow* window = openWindow();
@@ -443,7 +443,7 @@ void TstOneCard::loadKeepsTheCardOnShowOnItsQuestion() {
 
 // One word of 1 MB in question 1 loads at once; the large card shows the start of it, wrapped at
 // the box's edge, and keeps the whole text.
-void TstOneCard::longFieldShowsItsStart() {
+void OneCardTest::longFieldShowsItsStart() {
     QStringList lines = TempDataFolder::page();
     const QString word = unbrokenWord(1 << 20);
     lines[3] = word;
@@ -462,7 +462,7 @@ void TstOneCard::longFieldShowsItsStart() {
     QCOMPARE(panel(window, 1)->answerBox()->text(), QStringLiteral("P答1"));
 }
 
-void TstOneCard::loadWritesTheWorkingCopy() {
+void OneCardTest::loadWritesTheWorkingCopy() {
     m_folder->writeLines(QStringLiteral("words.dat"), TempDataFolder::page());
     const QByteArray bytes = m_folder->readBytes(QStringLiteral("words.dat"));
     OneCardWindow* window = openWindow();
@@ -472,7 +472,7 @@ void TstOneCard::loadWritesTheWorkingCopy() {
 }
 
 // The window shows no messages of its own: a file gone since the list was filled just leaves it.
-void TstOneCard::vanishedFileIsDroppedFromTheListQuietly() {
+void OneCardTest::vanishedFileIsDroppedFromTheListQuietly() {
     m_folder->writeLines(QStringLiteral("gone.dat"), TempDataFolder::page());
     OneCardWindow* window = openWindow();
     QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("gone.dat"))));
@@ -486,7 +486,7 @@ void TstOneCard::vanishedFileIsDroppedFromTheListQuietly() {
 
 // A file whose first page is cut short shows, in the fields it does not reach, what the
 // earlier load in the same window left in the table.
-void TstOneCard::shortFileKeepsEarlierFields() {
+void OneCardTest::shortFileKeepsEarlierFields() {
     const QStringList full = TempDataFolder::page(QStringLiteral("A"));
     const QStringList shortPage = TempDataFolder::page(QStringLiteral("B")).mid(0, 5);
     m_folder->writeLines(QStringLiteral("a.dat"), full);
@@ -506,7 +506,7 @@ void TstOneCard::shortFileKeepsEarlierFields() {
 // The one-card window's table outlives the window: after a load, a return to the main window
 // and a new one-card window, the placeholders show until a load whose short first page reveals
 // the first load's fields in the rest.
-void TstOneCard::tableOutlivesTheWindow() {
+void OneCardTest::tableOutlivesTheWindow() {
     m_folder->writeLines(QStringLiteral("a.dat"), TempDataFolder::page(QStringLiteral("A")));
     m_folder->writeLines(QStringLiteral("b.dat"), TempDataFolder::page(QStringLiteral("B")).mid(0, 5));
     StudyTables tables;
@@ -554,7 +554,7 @@ void TstOneCard::tableOutlivesTheWindow() {
     destroyProgramWindows();
 }
 
-void TstOneCard::shuffleKeepsCardAndFaces() {
+void OneCardTest::shuffleKeepsCardAndFaces() {
     const QStringList lines = TempDataFolder::page();
     m_folder->writeLines(QStringLiteral("cards.dat"), lines);
     OneCardWindow* window = openWindow();
@@ -584,7 +584,7 @@ void TstOneCard::shuffleKeepsCardAndFaces() {
     QCOMPARE(questions, expected);
 }
 
-void TstOneCard::shuffleWithoutLoadShowsTheMessage() {
+void OneCardTest::shuffleWithoutLoadShowsTheMessage() {
     m_folder->writeLines(QStringLiteral("cards.dat"), TempDataFolder::page());
     OneCardWindow* window = openWindow();
     clickButton(window, QStringLiteral("Command17"));
@@ -596,7 +596,7 @@ void TstOneCard::shuffleWithoutLoadShowsTheMessage() {
     QVERIFY(window->isVisible());
 }
 
-void TstOneCard::escapeDoesNotLeave() {
+void OneCardTest::escapeDoesNotLeave() {
     OneCardWindow* window = openWindow();
     QSignalSpy leaving(window, &OneCardWindow::returnRequested);
     QTest::keyClick(window, Qt::Key_Escape);
@@ -606,7 +606,7 @@ void TstOneCard::escapeDoesNotLeave() {
     QVERIFY(window->isVisible());
 }
 
-void TstOneCard::returnButtonAsksToLeave() {
+void OneCardTest::returnButtonAsksToLeave() {
     OneCardWindow* window = openWindow();
     QSignalSpy leaving(window, &OneCardWindow::returnRequested);
     clickButton(window, QStringLiteral("Command1"));
@@ -615,7 +615,7 @@ void TstOneCard::returnButtonAsksToLeave() {
 
 // Alt+X is the button's letter: it asks to leave within the key press, with no wait for the
 // pressed look, so the main window opens at once.
-void TstOneCard::altXLeavesAtOnce() {
+void OneCardTest::altXLeavesAtOnce() {
     OneCardWindow* window = openWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -626,5 +626,5 @@ void TstOneCard::altXLeavesAtOnce() {
     QCOMPARE(leaving.count(), 1);
 }
 
-QTEST_MAIN(TstOneCard)
+QTEST_MAIN(OneCardTest)
 #include "tst_one_card.moc"

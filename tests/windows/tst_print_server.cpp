@@ -159,7 +159,7 @@ std::optional<FrameMarks> marksOf(const QString& pdf, const QString& imagePrefix
 // Printing from the window through a real print server and through the PDF destinations: where
 // the sheet lands, that no queue setting scales it, that a refused job is told, and that a
 // server that does not answer never holds the window.
-class TstPrintServer : public QObject {
+class PrintServerTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -190,7 +190,7 @@ private:
     QWidget m_owner;
 };
 
-void TstPrintServer::initTestCase() {
+void PrintServerTest::initTestCase() {
     installFontSubstitutions();
     installSheetFontSubstitution();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -213,15 +213,15 @@ void TstPrintServer::initTestCase() {
     m_owner.show();
 }
 
-void TstPrintServer::cleanupTestCase() {
+void PrintServerTest::cleanupTestCase() {
     m_server.reset();
 }
 
-void TstPrintServer::init() {
+void PrintServerTest::init() {
     m_messages = &ScriptedMessages::install();
 }
 
-bool TstPrintServer::needServer() {
+bool PrintServerTest::needServer() {
     if (!m_server) {
         // Only a machine without the print server's packages gets here.
         QTest::qSkip(qPrintable(m_serverProblem), __FILE__, __LINE__);
@@ -230,7 +230,7 @@ bool TstPrintServer::needServer() {
     return true;
 }
 
-QString TstPrintServer::companionPdf(int horizontal, int vertical) {
+QString PrintServerTest::companionPdf(int horizontal, int vertical) {
     const SheetTexts texts = sampleTexts();
     QStringList lines{QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("p")};
     for (const QString& text : texts.questions)
@@ -249,7 +249,7 @@ QString TstPrintServer::companionPdf(int horizontal, int vertical) {
     return ran.isNull() ? QString() : pdf;
 }
 
-bool TstPrintServer::printThroughWindow(const PrintSteps& steps, bool* printed) {
+bool PrintServerTest::printThroughWindow(const PrintSteps& steps, bool* printed) {
     auto* print = new SheetPrint(&m_owner, sampleTexts(), QStringLiteral("3"), QStringLiteral("-2"), steps);
     QSignalSpy finished(print, &SheetPrint::finished);
     print->start();
@@ -259,7 +259,7 @@ bool TstPrintServer::printThroughWindow(const PrintSteps& steps, bool* printed) 
     return true;
 }
 
-void TstPrintServer::pdfDestinationsMatchTheCompanion_data() {
+void PrintServerTest::pdfDestinationsMatchTheCompanion_data() {
     QTest::addColumn<bool>("silentServer");
     QTest::newRow("the print dialog's PDF destination") << false;
     QTest::newRow("the PDF offered when the server does not answer") << true;
@@ -267,7 +267,7 @@ void TstPrintServer::pdfDestinationsMatchTheCompanion_data() {
 
 // Same texts and position: the same marks at the same places, dots and circles included, so the
 // pages look alike to the last pixel.
-void TstPrintServer::pdfDestinationsMatchTheCompanion() {
+void PrintServerTest::pdfDestinationsMatchTheCompanion() {
     QFETCH(bool, silentServer);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         QSKIP("poppler's pdftoppm is not installed");
@@ -325,7 +325,7 @@ void TstPrintServer::pdfDestinationsMatchTheCompanion() {
 // The print server's PDF printer gets the page from the window's print path: one portrait JIS B5
 // page, the marks at the companion's places moved only by the printer's own printable area, at
 // scale 1 although the queue fits pages to A4 by default and landscape was chosen.
-void TstPrintServer::queuePrintLandsWhereTheCompanionPutsIt() {
+void PrintServerTest::queuePrintLandsWhereTheCompanionPutsIt() {
     if (!needServer())
         return;
     const QString companion = companionPdf(3, -2);
@@ -407,7 +407,7 @@ void TstPrintServer::queuePrintLandsWhereTheCompanionPutsIt() {
              qPrintable(QString::number(got->borderRight - got->borderLeft)));
 }
 
-void TstPrintServer::refusedAndWaitingJobs_data() {
+void PrintServerTest::refusedAndWaitingJobs_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("told");
     // A refused job is a failure and says so; a stopped queue keeps the job and prints it once
@@ -416,7 +416,7 @@ void TstPrintServer::refusedAndWaitingJobs_data() {
     QTest::newRow("a stopped queue") << QStringLiteral("cupsdisable") << false;
 }
 
-void TstPrintServer::refusedAndWaitingJobs() {
+void PrintServerTest::refusedAndWaitingJobs() {
     QFETCH(QString, command);
     QFETCH(bool, told);
     if (!needServer())
@@ -450,7 +450,7 @@ void TstPrintServer::refusedAndWaitingJobs() {
 
 // The server stops answering between the dialog and the job: the window goes on, and the print
 // ends with a message once the job's time is up.
-void TstPrintServer::serverSilentMidJobEndsWithAMessage() {
+void PrintServerTest::serverSilentMidJobEndsWithAMessage() {
     if (!needServer())
         return;
     const auto pid = static_cast<pid_t>(m_server->pid());
@@ -479,7 +479,7 @@ void TstPrintServer::serverSilentMidJobEndsWithAMessage() {
 
 // A server that takes the connection and never answers: the main window keeps answering, the
 // print says so and offers a PDF, and a second request meanwhile starts no second print.
-void TstPrintServer::silentServerLeavesTheWindowAnswering() {
+void PrintServerTest::silentServerLeavesTheWindowAnswering() {
     SilentServer silent;
     const QString problem = silent.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -515,7 +515,7 @@ void TstPrintServer::silentServerLeavesTheWindowAnswering() {
 }
 
 // The server ends while the dialog is open: the job is not taken, and the print says so.
-void TstPrintServer::serverGoneWhileTheDialogIsOpen() {
+void PrintServerTest::serverGoneWhileTheDialogIsOpen() {
     if (!needServer())
         return;
     PrintSteps steps;
@@ -533,5 +533,5 @@ void TstPrintServer::serverGoneWhileTheDialogIsOpen() {
     QVERIFY2(text.startsWith(lead) && text.size() > lead.size(), qPrintable(text));
 }
 
-QTEST_MAIN(TstPrintServer)
+QTEST_MAIN(PrintServerTest)
 #include "tst_print_server.moc"

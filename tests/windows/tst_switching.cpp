@@ -92,7 +92,7 @@ void tickAllNotices() {
 
 } // namespace
 
-class TstSwitching : public QObject {
+class SwitchingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -145,14 +145,14 @@ private:
     int m_printDialogs = 0;
 };
 
-void TstSwitching::initTestCase() {
+void SwitchingTest::initTestCase() {
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(m_folder.isValid());
     QVERIFY(QDir::setCurrent(m_folder.path()));
 }
 
-void TstSwitching::init() {
+void SwitchingTest::init() {
     m_printDialogs = 0;
     m_messages = &ScriptedMessages::install();
     m_tables = std::make_unique<StudyTables>();
@@ -160,7 +160,7 @@ void TstSwitching::init() {
     m_ended = std::make_unique<QSignalSpy>(m_switcher.get(), &WindowSwitcher::programEnded);
 }
 
-void TstSwitching::cleanup() {
+void SwitchingTest::cleanup() {
     delete HelpLauncher::window();
     destroyProgramWindows();
     m_ended.reset();
@@ -169,14 +169,14 @@ void TstSwitching::cleanup() {
     setMessagePort(nullptr);
 }
 
-MainWindow* TstSwitching::startToMainWindow() {
+MainWindow* SwitchingTest::startToMainWindow() {
     m_switcher->start();
     m_switcher->opening()->tick();
     settle();
     return m_switcher->mainWindow();
 }
 
-void TstSwitching::startOpensTheSplashAlone() {
+void SwitchingTest::startOpensTheSplashAlone() {
     m_switcher->start();
     QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("opening")});
     OpeningWindow* splash = m_switcher->opening();
@@ -196,7 +196,7 @@ void TstSwitching::startOpensTheSplashAlone() {
     QCOMPARE(m_ended->count(), 0);
 }
 
-void TstSwitching::splashShowsNameVersionAndLogo() {
+void SwitchingTest::splashShowsNameVersionAndLogo() {
     m_switcher->start();
     OpeningWindow* splash = m_switcher->opening();
 
@@ -237,7 +237,7 @@ void TstSwitching::splashShowsNameVersionAndLogo() {
     QCOMPARE(pixelAt(splash, splash->width() / 2, splash->height() - 1), QColor(192, 192, 192));
 }
 
-void TstSwitching::splashTickOpensTheMainWindowAlone_data() {
+void SwitchingTest::splashTickOpensTheMainWindowAlone_data() {
     QTest::addColumn<bool>("splashPainted");
     QTest::newRow("tick at once") << false;
     QTest::newRow("tick after the splash painted") << true;
@@ -245,7 +245,7 @@ void TstSwitching::splashTickOpensTheMainWindowAlone_data() {
 
 // The main window may be built behind the splash; either way one main window shows at the
 // tick, with its placeholders, and none before.
-void TstSwitching::splashTickOpensTheMainWindowAlone() {
+void SwitchingTest::splashTickOpensTheMainWindowAlone() {
     QFETCH(bool, splashPainted);
     m_switcher->start();
     QPointer<OpeningWindow> splash = m_switcher->opening();
@@ -274,7 +274,7 @@ void TstSwitching::splashTickOpensTheMainWindowAlone() {
     QCOMPARE(mainWindows, 1);
 }
 
-void TstSwitching::splashTicksOnlyOnce() {
+void SwitchingTest::splashTicksOnlyOnce() {
     m_switcher->start();
     OpeningWindow* splash = m_switcher->opening();
     splash->tick();
@@ -286,7 +286,7 @@ void TstSwitching::splashTicksOnlyOnce() {
     QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
 }
 
-void TstSwitching::runStep(const QString& step) {
+void SwitchingTest::runStep(const QString& step) {
     MainWindow* main = m_switcher->mainWindow();
     if (step == QStringLiteral("1 Card")) {
         clickButton(main, QStringLiteral("Command5"));
@@ -328,7 +328,7 @@ void TstSwitching::runStep(const QString& step) {
 // Each row starts from the main window alone, runs its steps, each as one event followed by
 // whatever the event queue holds, and ends with the windows on the screen. A switch never ends
 // the program.
-void TstSwitching::switching_data() {
+void SwitchingTest::switching_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("windows");
     // 1: the main window of the start is still there; 0: a fresh one replaced it; -1: none.
@@ -380,7 +380,7 @@ void TstSwitching::switching_data() {
     QTest::newRow("exit answered No") << QStringList{QStringLiteral("exit No")} << QStringList{main} << 1;
 }
 
-void TstSwitching::switching() {
+void SwitchingTest::switching() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, windows);
     QFETCH(int, mainWindow);
@@ -428,7 +428,7 @@ void TstSwitching::switching() {
     QCOMPARE(m_ended->count(), 0);
 }
 
-void TstSwitching::oneCardWindowOpensOnTheMainWindow() {
+void SwitchingTest::oneCardWindowOpensOnTheMainWindow() {
     MainWindow* main = startToMainWindow();
     main->move(main->pos() + QPoint(37, 21));
     const QRect mainFrame = main->frameGeometry();
@@ -443,14 +443,14 @@ void TstSwitching::oneCardWindowOpensOnTheMainWindow() {
     QVERIFY(!oneCard->parentWidget());
 }
 
-void TstSwitching::waitNoticeShowsItsTextAndEdges_data() {
+void SwitchingTest::waitNoticeShowsItsTextAndEdges_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("name");
     QTest::newRow("matsu") << QStringLiteral("hensyuu returns") << QStringLiteral("matsu");
     QTest::newRow("matsu1") << QStringLiteral("hensyuu saved") << QStringLiteral("matsu1");
 }
 
-void TstSwitching::waitNoticeShowsItsTextAndEdges() {
+void SwitchingTest::waitNoticeShowsItsTextAndEdges() {
     QFETCH(QString, step);
     QFETCH(QString, name);
     startToMainWindow();
@@ -482,14 +482,14 @@ void TstSwitching::waitNoticeShowsItsTextAndEdges() {
     QCOMPARE(pixelAt(notice, notice->width() / 2, notice->height() - 2), QColor(128, 128, 128));
 }
 
-void TstSwitching::countPrintDialogs(MainWindow* main) {
+void SwitchingTest::countPrintDialogs(MainWindow* main) {
     main->setPrintDialogStep([this](QPrintDialog&) {
         ++m_printDialogs;
         return false;
     });
 }
 
-QStringList TstSwitching::requestEffects() const {
+QStringList SwitchingTest::requestEffects() const {
     QStringList effects;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible())
@@ -515,7 +515,7 @@ QStringList TstSwitching::requestEffects() const {
     return effects;
 }
 
-void TstSwitching::requestWhileANoticeWaitsOpensNothing_data() {
+void SwitchingTest::requestWhileANoticeWaitsOpensNothing_data() {
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("request");
     // What the request brings up on a main window with nothing over it. The shuffle has no file
@@ -541,7 +541,7 @@ void TstSwitching::requestWhileANoticeWaitsOpensNothing_data() {
 // While a wait notice is up it is the only window that acts: the main window it replaces
 // (matsu) or stands over (matsu1) opens nothing and runs nothing, and the notice then opens its
 // one window. The same request on a main window with nothing over it does what it says.
-void TstSwitching::requestWhileANoticeWaitsOpensNothing() {
+void SwitchingTest::requestWhileANoticeWaitsOpensNothing() {
     QFETCH(QString, notice);
     QFETCH(QString, request);
     QFETCH(QString, effect);
@@ -598,7 +598,7 @@ void TstSwitching::requestWhileANoticeWaitsOpensNothing() {
     QCOMPARE(requestEffects(), QStringList{effect});
 }
 
-void TstSwitching::windowThatHasLeftAsksAgain_data() {
+void SwitchingTest::windowThatHasLeftAsksAgain_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QStringList>("windows");
     QTest::newRow("zelkmain \"1 Card\"") << QStringLiteral("1 Card") << QStringList{QStringLiteral("zelk1")};
@@ -614,7 +614,7 @@ void TstSwitching::windowThatHasLeftAsksAgain_data() {
 // A window that a switch has already closed, asking once more before it is gone, switches
 // nothing: every switch acts on the window that asked, and only while that window is the one on
 // the screen.
-void TstSwitching::windowThatHasLeftAsksAgain() {
+void SwitchingTest::windowThatHasLeftAsksAgain() {
     QFETCH(QString, step);
     QFETCH(QStringList, windows);
 
@@ -645,7 +645,7 @@ void TstSwitching::windowThatHasLeftAsksAgain() {
     QCOMPARE(m_ended->count(), 0);
 }
 
-void TstSwitching::closeRequestOnAWindowWithoutCloseBox_data() {
+void SwitchingTest::closeRequestOnAWindowWithoutCloseBox_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("fromWindowSystem");
     for (const char* window : {"opening", "matsu", "matsu1", "zelk1"}) {
@@ -657,7 +657,7 @@ void TstSwitching::closeRequestOnAWindowWithoutCloseBox_data() {
 
 // The splash, the wait notices and the one-card window have no close box, and a request to
 // close them from outside the program changes nothing; the program's own closing still works.
-void TstSwitching::closeRequestOnAWindowWithoutCloseBox() {
+void SwitchingTest::closeRequestOnAWindowWithoutCloseBox() {
     QFETCH(QString, window);
     QFETCH(bool, fromWindowSystem);
 
@@ -710,7 +710,7 @@ void TstSwitching::closeRequestOnAWindowWithoutCloseBox() {
     QCOMPARE(m_ended->count(), 0);
 }
 
-void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
+void SwitchingTest::mainWindowCloseBoxEndsTheProgram() {
     MainWindow* main = startToMainWindow();
     QVERIFY(main->close());
     // The check runs after the event.
@@ -723,7 +723,7 @@ void TstSwitching::mainWindowCloseBoxEndsTheProgram() {
 
 // Should the main window close while matsu1 waits, the notice goes with its owner, and its timer
 // opens nothing over a window that is gone.
-void TstSwitching::mainWindowClosedWhileMatsu1WaitsEndsTheProgram() {
+void SwitchingTest::mainWindowClosedWhileMatsu1WaitsEndsTheProgram() {
     MainWindow* main = startToMainWindow();
     runStep(QStringLiteral("side panel ﾃﾞｰﾀ編集"));
     runStep(QStringLiteral("hensyuu saved"));
@@ -739,13 +739,13 @@ void TstSwitching::mainWindowClosedWhileMatsu1WaitsEndsTheProgram() {
     QCOMPARE(m_ended->count(), 1);
 }
 
-void TstSwitching::exitConfirmedEndsTheProgramAtOnce_data() {
+void SwitchingTest::exitConfirmedEndsTheProgramAtOnce_data() {
     QTest::addColumn<QString>("step");
     QTest::newRow("終了(&X)") << QStringLiteral("endme");
     QTest::newRow("toolbar 4") << QStringLiteral("Toolbar1_4");
 }
 
-void TstSwitching::exitConfirmedEndsTheProgramAtOnce() {
+void SwitchingTest::exitConfirmedEndsTheProgramAtOnce() {
     QFETCH(QString, step);
     MainWindow* main = startToMainWindow();
     m_messages->answers.push_back(AnswerYes);
@@ -765,5 +765,5 @@ void TstSwitching::exitConfirmedEndsTheProgramAtOnce() {
     QCOMPARE(m_ended->count(), 1);
 }
 
-QTEST_MAIN(TstSwitching)
+QTEST_MAIN(SwitchingTest)
 #include "tst_switching.moc"

@@ -9,7 +9,7 @@
 using namespace zelk;
 using namespace zelk::test;
 
-class TstTextBox : public QObject {
+class TextBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,11 +36,11 @@ QStringList wrappedLines(TextBox& box, int count) {
 
 } // namespace
 
-void TstTextBox::initTestCase() {
+void TextBoxTest::initTestCase() {
     installFontSubstitutions();
 }
 
-void TstTextBox::givesBackTheWholeText_data() {
+void TextBoxTest::givesBackTheWholeText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("shown");
@@ -61,7 +61,7 @@ void TstTextBox::givesBackTheWholeText_data() {
     QTest::newRow("editable") << full + full << false << full + full;
 }
 
-void TstTextBox::givesBackTheWholeText() {
+void TextBoxTest::givesBackTheWholeText() {
     QFETCH(QString, text);
     QFETCH(bool, readOnly);
     QFETCH(QString, shown);
@@ -75,7 +75,7 @@ void TstTextBox::givesBackTheWholeText() {
     QVERIFY(text.startsWith(topLine(&box).text));
 }
 
-void TstTextBox::showsTheLinesOfTheWholeText_data() {
+void TextBoxTest::showsTheLinesOfTheWholeText_data() {
     QTest::addColumn<QString>("text");
     const qsizetype n = TextBox::ShownLength * 4;
     QTest::newRow("one word") << unbrokenWord(n);
@@ -87,7 +87,7 @@ void TstTextBox::showsTheLinesOfTheWholeText_data() {
 
 // A long text wraps in the card's box exactly as it would whole: the lines a learner can see, and
 // many more, are the same.
-void TstTextBox::showsTheLinesOfTheWholeText() {
+void TextBoxTest::showsTheLinesOfTheWholeText() {
     QFETCH(QString, text);
     TextBox shortened;
     TextBox whole; // a box the user types into lays out all its text
@@ -106,7 +106,7 @@ void TstTextBox::showsTheLinesOfTheWholeText() {
     QCOMPARE(wrappedLines(shortened, 8), lines);
 }
 
-void TstTextBox::otherChangesReplaceTheWholeText() {
+void TextBoxTest::otherChangesReplaceTheWholeText() {
     TextBox box;
     box.setReadOnly(true);
     box.setText(unbrokenWord(TextBox::ShownLength * 4));
@@ -117,5 +117,5 @@ void TstTextBox::otherChangesReplaceTheWholeText() {
     QCOMPARE(box.text(), QStringLiteral("解答１"));
 }
 
-QTEST_MAIN(TstTextBox)
+QTEST_MAIN(TextBoxTest)
 #include "tst_text_box.moc"
