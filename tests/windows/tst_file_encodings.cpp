@@ -10,10 +10,10 @@
 #include "support/TestSupport.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
-#include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
+#include "windows/study/StudyCards.h"
 #include "windows/widgets/TextBox.h"
 
 #include <QApplication>
@@ -54,14 +54,6 @@ QByteArray twinBytes(const Twin& twin, const QStringList& lines) {
     for (const QString& line : lines)
         bytes += (twin.utf8 ? line.toUtf8() : Cp932::encode(line).bytes) + twin.lineEnd;
     return bytes;
-}
-
-// The box that shows a field of the page: the header's three, then the questions, then the answers.
-TextBox* fieldBox(QWidget* window, int field) {
-    const QString name = field <= 3    ? headerBoxName(field)
-                         : field <= 13 ? cardBoxName(field - 3, CardSlot::QuestionFace)
-                                       : cardBoxName(field - 13, CardSlot::AnswerFace);
-    return window->findChild<TextBox*>(name);
 }
 
 } // namespace
@@ -126,7 +118,7 @@ void FileEncodingsTest::twins() {
     QCOMPARE(mainTable.pageCount(), 1);
     for (int field = 1; field <= 23; ++field) {
         QCOMPARE(mainTable.page(1).text(field), shown(field));
-        QCOMPARE(fieldBox(window.get(), field)->text(), shown(field));
+        QCOMPARE(window->study().fieldBox(field)->text(), shown(field));
     }
     // The printed texts are what the cards show.
     const SheetTexts texts = window->cardTexts();
@@ -150,8 +142,8 @@ void FileEncodingsTest::twins() {
     const QByteArray shuffled = twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, reversed);
     QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), shuffled + "\r\n");
     QCOMPARE(TextCodec::forFile(shuffled).isUtf8(), twin.utf8);
-    QCOMPARE(fieldBox(window.get(), 4)->text(), shown(13));
-    QCOMPARE(fieldBox(window.get(), 23)->text(), shown(14));
+    QCOMPARE(window->study().fieldBox(4)->text(), shown(13));
+    QCOMPARE(window->study().fieldBox(23)->text(), shown(14));
     QCOMPARE(m_folder->readBytes(QStringLiteral("twin.dat")), bytes);
     window.reset();
     settle();

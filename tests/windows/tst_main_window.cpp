@@ -62,14 +62,6 @@ TextBox* box(QWidget* window, int number) {
     return window->findChild<TextBox*>(QStringLiteral("Text%1").arg(number));
 }
 
-// The box that shows the data file's field `field` (1 to 23) of a page.
-TextBox* fieldBox(const StudyCards& study, int field) {
-    if (field <= 3)
-        return study.headerBox(field);
-    return field <= 13 ? study.cardBox(field - 3, CardSlot::QuestionFace)
-                       : study.cardBox(field - 13, CardSlot::AnswerFace);
-}
-
 // Card k of the main window.
 CardSlot* card(QWidget* window, int k) {
     return window->findChild<CardSlot*>(cardPanelName(k));
@@ -893,7 +885,7 @@ void MainWindowTest::longFieldShowsItsStartAndStaysWhole() {
     const QString text = lines.at(field - 1).trimmed();
     if (field >= 14)
         clickButton(window, QStringLiteral("Command2"));
-    TextBox* shown = fieldBox(window->study(), field);
+    TextBox* shown = window->study().fieldBox(field);
     QVERIFY(shown->isVisible());
     QVERIFY(shown->text() == text);
     const TopLine top = topLine(shown);

@@ -48,6 +48,9 @@ public:
     TextBox* headerBox(int number) const;
     // The one way to a card's question or answer box.
     TextBox* cardBox(int card, int face) const;
+    // The box that shows field `field` of a page, in the data file's order: the three header
+    // fields, the ten questions, the ten answers.
+    TextBox* fieldBox(int field) const;
     const Widgets& widgets() const { return m_widgets; }
     // The text of the buffer box Textlist, with "\n"
     // between its lines as a text box shows them.
@@ -86,10 +89,6 @@ signals:
     void shuffleFailed();
 
 private:
-    // The box that shows field `field` of a page, in the data file's order: the three header
-    // fields, the ten questions, the ten answers.
-    TextBox* fieldBox(int field) const;
-
     PageTable& m_table;
     Widgets m_widgets;
     QWidget* m_window;
