@@ -52,7 +52,8 @@ SavedText savedBytes(QStringView editText, const FileFormat& format) {
         bytes.replace(QByteArrayView("\n", 1), format.lineEndBytes());
     if (format.codec().hasByteOrderMark())
         bytes.prepend(utf8ByteOrderMark());
-    saved.bytes = std::move(bytes);
+    // A UTF-16 file goes back to UTF-16 here, from the UTF-8 that the steps above work on.
+    saved.bytes = format.codec().fileBytes(std::move(bytes));
     return saved;
 }
 

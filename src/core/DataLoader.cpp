@@ -7,8 +7,8 @@
 
 namespace zelk {
 
-QByteArray workingCopyBytes(const QByteArray& data) {
-    return linesWithCrLf(data) + crLf();
+QByteArray workingCopyBytes(const QByteArray& data, const TextCodec& codec) {
+    return codec.fileBytes(linesWithCrLf(data) + crLf());
 }
 
 LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& name, StudyWindowSteps& window) {
@@ -41,7 +41,9 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     const QString workingCopy = dataPath(folder, workingCopyName());
     // The copy is never more open than the file it copies: a private file stays private in a
     // folder that others can read.
-    const Result written = writeOwnFile(folder, workingCopyName(), {buffer, crLf()}, file.access);
+    // The copy keeps the file's encoding: a UTF-16 file gets a UTF-16 copy.
+    const Result written =
+        writeOwnFile(folder, workingCopyName(), {file.codec.fileBytes(buffer + crLf())}, file.access);
     if (!written) {
         outcome.failedStep = LoadStep::WriteWorkingCopy;
         outcome.path = workingCopy;

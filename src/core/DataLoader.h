@@ -2,6 +2,7 @@
 
 #include "core/PageTable.h"
 #include "core/ShuffleBoxes.h"
+#include "core/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +34,7 @@ struct LoadOutcome {
 // working copy cannot be written the cards still show the file and still turn to their questions.
 LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& name, StudyWindowSteps& window);
 
-// The working copy's bytes for a data file's bytes.
-QByteArray workingCopyBytes(const QByteArray& data);
+// The working copy's bytes for a data file's text as the readings take it, in the file's encoding.
+QByteArray workingCopyBytes(const QByteArray& data, const TextCodec& codec = {});
 
 } // namespace zelk

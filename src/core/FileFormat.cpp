@@ -5,7 +5,12 @@
 namespace zelk {
 
 FileFormat FileFormat::of(QByteArrayView bytes) {
-    const LineEndCounts counts = LineEndCounts::of(bytes);
+    const FileText text = FileText::of(bytes.toByteArray());
+    return of(text.bytes, text.codec);
+}
+
+FileFormat FileFormat::of(QByteArrayView readable, const TextCodec& codec) {
+    const LineEndCounts counts = LineEndCounts::of(readable);
     // A LF CR pair counts with CR LF, the pair the program writes.
     const qsizetype pairs = counts.crLf + counts.lfCr;
     const qsizetype lineFeeds = counts.lf;
@@ -15,7 +20,7 @@ FileFormat FileFormat::of(QByteArrayView bytes) {
         lineEnd = LineEnd::Lf;
     else if (carriageReturns > pairs && carriageReturns > lineFeeds)
         lineEnd = LineEnd::Cr;
-    return FileFormat(TextCodec::forFile(bytes), lineEnd);
+    return FileFormat(codec, lineEnd);
 }
 
 QByteArrayView FileFormat::lineEndBytes() const {

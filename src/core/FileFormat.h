@@ -22,6 +22,8 @@ public:
     // wins every tie it is in and stands for a file without line ends, LF wins a tie with the lone
     // CR; a LF CR pair counts as CR LF, the pair the program writes.
     static FileFormat of(QByteArrayView bytes);
+    // The same for a file's text as the readings take it (FileText, FileBytes) and its codec.
+    static FileFormat of(QByteArrayView readable, const TextCodec& codec);
 
     const TextCodec& codec() const { return m_codec; }
     LineEnd lineEnd() const { return m_lineEnd; }

@@ -23,7 +23,10 @@ constexpr int LastQuestionLine = 13;
 struct LinesRead {
     QList<QByteArray> lines;
     QString error;
-    bool byteOrderMark = false; // the file starts with one, which the lines leave out
+    bool byteOrderMark = false; // the file starts with a UTF-8 one, which the lines leave out
+    // The file's encoding where it changes what is written (UTF-16, whose lines are read as
+    // UTF-8); the lines of an 8-bit file are its bytes whatever it is.
+    TextCodec codec;
     FileAccess access;
 };
 
@@ -39,7 +42,10 @@ LinesRead readFirstLines(const QString& path, int count) {
     // line-end bytes are in, the first `count` lines and their line ends are complete.
     // Only the new piece is searched, so a long file without line ends is read once, not over
     // and over, and never beyond the size limit.
+    // A UTF-16 file is read whole: its line ends are two-byte units, which the count below cannot
+    // tell from the halves of other characters.
     qsizetype lineEndBytes = 0;
+    bool wholeFile = false;
     while (!file.atEnd() && data.size() <= MaxTextFileBytes) {
         const QByteArray piece = file.read(64 * 1024);
         if (file.error() != QFileDevice::NoError) {
@@ -49,10 +55,18 @@ LinesRead readFirstLines(const QString& path, int count) {
         if (piece.isEmpty())
             break;
         data.append(piece);
+        if (data.size() == piece.size()) {
+            result.codec =
+                TextCodec::forFile(QByteArrayView(data).first(std::min<qsizetype>(2, data.size())));
+            wholeFile = result.codec.isUtf16();
+        }
         lineEndBytes += piece.count('\r') + piece.count('\n');
-        if (lineEndBytes > 2 * count)
+        if (!wholeFile && lineEndBytes > 2 * count)
             break;
     }
+    if (!result.codec.isUtf16())
+        result.codec = TextCodec();
+    data = result.codec.readable(std::move(data));
     result.byteOrderMark = startsWithByteOrderMark(data);
     TextCursor cursor(data);
     while (result.lines.size() < count) {
@@ -110,6 +124,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
 
     QByteArray buffer;
     FileAccess dataAccess;
+    TextCodec codec;
     {
         boxes.showFileName(selectedName);
         LinesRead header = readFirstLines(dataFile, HeaderLines);
@@ -118,6 +133,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
         if (header.lines.size() < HeaderLines)
             return failed(outcome, QStringLiteral("step 3: the data file ends in its header"));
         dataAccess = header.access;
+        codec = header.codec;
         // A byte-order mark stays at the head of the result, which thus keeps the file's encoding.
         if (header.byteOrderMark)
             buffer += utf8ByteOrderMark().toByteArray();
@@ -159,7 +175,8 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
     buffer += linesWithCrLf(picked.bytes);
     boxes.showBuffer(buffer);
 
-    if (const Result written = scratch.replace({buffer, crLf()}); !written)
+    // Until here kpri.da0 holds the lines as they were read; the result is in the file's encoding.
+    if (const Result written = scratch.replace({codec.fileBytes(buffer + crLf())}); !written)
         return failed(outcome, QStringLiteral("step 7: ") + written.message());
     if (const Result renamed = scratch.renameTo(workingCopyName()); !renamed)
         return failed(outcome,
@@ -174,17 +191,18 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
     ShuffleOutcome outcome;
     table.setPageCount(0);
     const OpenFolder dataFolder(folder);
-    const FileBytes result = readOwnFile(dataFolder, workingCopyName());
+    FileBytes result = readOwnFile(dataFolder, workingCopyName());
     if (!result.ok())
         return failed(outcome, QStringLiteral("step 10.2: ") + result.error);
     window.showFileName(shuffledFileName());
-    TextCursor cursor(result.bytes);
+    const FileText text = FileText::of(std::move(result.bytes));
+    TextCursor cursor(text.bytes);
     readPages(cursor, table);
     table.setCurrentPage(1);
     window.showPage();
     window.showPageIndicator();
     // A failed rewrite leaves kpri.da1 as the rename made it, with the same text, and no more open.
-    (void)writeOwnFile(dataFolder, workingCopyName(), {buffer, crLf()}, source);
+    (void)writeOwnFile(dataFolder, workingCopyName(), {text.codec.fileBytes(buffer + crLf())}, source);
     return outcome;
 }
 

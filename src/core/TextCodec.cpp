@@ -3,6 +3,7 @@
 #include "core/Cp932.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <cstring>
 
 namespace zelk {
@@ -68,6 +69,10 @@ bool isValidUtf8(QByteArrayView bytes, bool* multiByte) {
 }
 
 TextCodec TextCodec::forFile(QByteArrayView bytes) {
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE", 2)))
+        return TextCodec(TextEncoding::Utf16Le);
+    if (bytes.startsWith(QByteArrayView("\xFE\xFF", 2)))
+        return TextCodec(TextEncoding::Utf16Be);
     if (startsWithByteOrderMark(bytes))
         return TextCodec(TextEncoding::Utf8, true);
     bool multiByte = false;
@@ -77,7 +82,53 @@ TextCodec TextCodec::forFile(QByteArrayView bytes) {
 }
 
 QString TextCodec::name() const {
-    return isUtf8() ? QStringLiteral("utf-8") : QStringLiteral("cp932");
+    switch (m_encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("utf-8");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("utf-16le");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("utf-16be");
+    case TextEncoding::Cp932:
+        break;
+    }
+    return QStringLiteral("cp932");
+}
+
+QByteArray TextCodec::readable(QByteArray fileBytes) const {
+    if (!isUtf16())
+        return fileBytes;
+    // The mark is the file's, not text: Qt's decoder drops it. A lone surrogate or a byte left
+    // over becomes U+FFFD.
+    QStringDecoder decoder(m_encoding == TextEncoding::Utf16Le ? QStringDecoder::Utf16LE
+                                                               : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(fileBytes);
+    // Qt keeps a lone surrogate, which UTF-8 cannot hold: it becomes U+FFFD like any bad sequence.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text.toUtf8();
+}
+
+QByteArray TextCodec::fileBytes(QByteArray readable) const {
+    if (!isUtf16())
+        return readable;
+    QStringEncoder encoder(m_encoding == TextEncoding::Utf16Le ? QStringEncoder::Utf16LE
+                                                               : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(readable));
+}
+
+FileText FileText::of(QByteArray fileBytes) {
+    FileText text;
+    text.codec = TextCodec::forFile(fileBytes);
+    text.bytes = text.codec.readable(std::move(fileBytes));
+    return text;
 }
 
 QString TextCodec::decode(QByteArrayView bytes) const {

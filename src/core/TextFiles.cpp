@@ -84,8 +84,13 @@ FileBytes readFileBytes(const QString& path) {
     else if (result.bytes.size() > MaxTextFileBytes)
         result.error =
             QStringLiteral("「%1」は大きすぎます（%2 MB まで）").arg(path).arg(MaxTextFileBytes >> 20);
-    if (!result.error.isEmpty())
+    if (!result.error.isEmpty()) {
         result.bytes.clear();
+        return result;
+    }
+    FileText text = FileText::of(std::move(result.bytes));
+    result.bytes = std::move(text.bytes);
+    result.codec = text.codec;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,9 +36,12 @@ struct FileBytes {
     QByteArray bytes;
     QString error;     // empty on success
     FileAccess access; // a copy of the file is never more open than the file
+    TextCodec codec;   // readFileBytes: the file's encoding, which writes it back (TextCodec::fileBytes)
     bool ok() const { return error.isEmpty(); }
 };
 
+// A data file's text, read whole: `bytes` as the readings take them (a UTF-16 file as UTF-8, see
+// TextCodec) and `codec` decided from the file's own bytes. Every reader of data files reads here.
 FileBytes readFileBytes(const QString& path);
 
 // Lines as the line reading gives them, each followed by CR LF: the text that passes through a

@@ -173,6 +173,9 @@ struct Report {
 constexpr int WholeFile = std::numeric_limits<int>::max();
 
 QString encodingName(const TextCodec& codec) {
+    if (codec.isUtf16())
+        return codec.encoding() == TextEncoding::Utf16Le ? QStringLiteral("UTF-16LE")
+                                                         : QStringLiteral("UTF-16BE");
     return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932 (Shift_JIS)");
 }
 
@@ -231,11 +234,11 @@ void checkLineEnds(const LineIndex& lines, Report& report) {
                     .arg(counts.join(QStringLiteral("、"))));
 }
 
-Report analyse(const QByteArray& data) {
+Report analyse(const QByteArray& data, const TextCodec& codec) {
     Report report;
     const LineIndex lines(data);
     report.lineCount = lines.lineCount();
-    report.codec = TextCodec::forFile(data);
+    report.codec = codec;
 
     // The page reading, step by step, keeping every field with its place.
     std::vector<ReadField> fields;
@@ -372,7 +375,7 @@ int runCheck(const QStringList& arguments) {
             status = 2;
             continue;
         }
-        const Report report = analyse(read.bytes);
+        const Report report = analyse(read.bytes, read.codec);
 
         // The page count as a load shows it, from the program's own page reading.
         auto table = std::make_unique<PageTable>();
@@ -385,7 +388,8 @@ int runCheck(const QStringList& arguments) {
                    .arg(table->pageCount())
                    .arg(report.lineCount);
         out << QStringLiteral("  文字コード: %1、改行: %2\n")
-                   .arg(report.codec.isUtf8()
+                   .arg(report.codec.isUtf16() ? report.codec.name() + QStringLiteral(" (BOM 付き)")
+                        : report.codec.isUtf8()
                             ? QStringLiteral("utf-8 (BOM %1)")
                                   .arg(report.codec.hasByteOrderMark() ? QStringLiteral("付き")
                                                                        : QStringLiteral("なし"))

@@ -69,7 +69,7 @@ int runDump(const QStringList& arguments) {
         pages.append(fields);
     }
     QJsonObject root;
-    root.insert(QStringLiteral("encoding"), TextCodec::forFile(read.bytes).name());
+    root.insert(QStringLiteral("encoding"), read.codec.name());
     root.insert(QStringLiteral("pageCount"), table->pageCount());
     root.insert(QStringLiteral("pages"), pages);
 

@@ -267,7 +267,7 @@ int runImport(const QStringList& arguments) {
             err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
             return 2;
         }
-        QString text = TextCodec::forFile(read.bytes).decode(read.bytes);
+        QString text = read.codec.decode(read.bytes);
         read.bytes = QByteArray();
         importer.emplace(text, listOptions, warnings);
     }

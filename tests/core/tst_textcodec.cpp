@@ -1,14 +1,19 @@
 // Which encoding a file's bytes are read in, and the text each encoding gives and takes.
 
+#include "core/DataFileSave.h"
+#include "core/FileFormat.h"
 #include "core/PageReading.h"
 #include "core/TextCodec.h"
+#include "core/TextFiles.h"
 #include "support/CoreTestSupport.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace zelk;
+using zelk::test::pageTexts;
 using zelk::test::readBytes;
 using zelk::test::sjis;
 
@@ -24,7 +29,34 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void fieldsKeepTheirFilesEncoding();
+    void fileRoundTrip_data();
+    void fileRoundTrip();
 };
+
+namespace {
+
+// A text written as a file in one of the encodings the program reads.
+enum class Written { Cp932, Utf8, Utf8Mark, Utf16Le, Utf16Be };
+
+QByteArray writtenAs(Written form, const QString& text) {
+    switch (form) {
+    case Written::Cp932:
+        return sjis(text);
+    case Written::Utf8:
+        return text.toUtf8();
+    case Written::Utf8Mark:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Written::Utf16Le:
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(text);
+    case Written::Utf16Be:
+        return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text);
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Written)
 
 void TextCodecTest::detection_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -69,6 +101,29 @@ void TextCodecTest::detection_data() {
                                                              "a");
     QTest::newRow("cut short at the end")
         << QByteArray("\xE7\x8C") << cp932 << false << Cp932::decode("\xE7\x8C");
+    // Notepad's "Unicode" and a spreadsheet's "Unicode text": UTF-16 with its mark. Its text is
+    // read as UTF-8, so the mark is gone and what decodes it is the UTF-8 decoder.
+    QTest::newRow("UTF-16 LE mark alone")
+        << QByteArray("\xFF\xFE") << TextEncoding::Utf16Le << false << QString();
+    QTest::newRow("UTF-16 BE mark alone")
+        << QByteArray("\xFE\xFF") << TextEncoding::Utf16Be << false << QString();
+    QTest::newRow("UTF-16 LE with a comma in a character")
+        << writtenAs(Written::Utf16Le, QStringLiteral("猫,\u2C00")) << TextEncoding::Utf16Le << false
+        << QStringLiteral("猫,\u2C00");
+    QTest::newRow("UTF-16 BE with a line end in a character")
+        << writtenAs(Written::Utf16Be, QStringLiteral("\u0D0A\r\n")) << TextEncoding::Utf16Be << false
+        << QStringLiteral("\u0D0A\r\n");
+    QTest::newRow("UTF-16 LE with an odd last byte")
+        << QByteArray("\xFF\xFE"
+                      "a\0b",
+                      5)
+        << TextEncoding::Utf16Le << false << QStringLiteral("a\uFFFD");
+    QTest::newRow("UTF-16 LE with a lone surrogate")
+        << QByteArray("\xFF\xFE"
+                      "a\0\x00\xD8"
+                      "b\0",
+                      8)
+        << TextEncoding::Utf16Le << false << QStringLiteral("a\uFFFDb");
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << cp932 << false
                                     << Cp932::decode("\xF4\x90\x80\x80");
 }
@@ -80,7 +135,10 @@ void TextCodecTest::detection() {
     const TextCodec codec = TextCodec::forFile(bytes);
     QCOMPARE(codec.encoding(), encoding);
     QCOMPARE(codec.hasByteOrderMark(), byteOrderMark);
-    QTEST(codec.decode(bytes), "text");
+    QTEST(codec.decode(codec.readable(bytes)), "text");
+    const FileText text = FileText::of(bytes);
+    QCOMPARE(text.codec, codec);
+    QTEST(codec.decode(text.bytes), "text");
 }
 
 void TextCodecTest::japaneseCodePageTextIsNeverUtf8() {
@@ -173,6 +231,66 @@ void TextCodecTest::fieldsKeepTheirFilesEncoding() {
     QCOMPARE(table->page(1).text(2), QStringLiteral("サブ"));
     QCOMPARE(table->page(1).text(3), QStringLiteral("設問"));
     QCOMPARE(table->page(1).text(4), QStringLiteral("問一"));
+}
+
+void TextCodecTest::fileRoundTrip_data() {
+    QTest::addColumn<Written>("form");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QString>("name"); // as the companion names the encoding
+
+    const struct {
+        Written form;
+        const char* label;
+        const char* name;
+    } forms[] = {{Written::Cp932, "code page 932", "cp932"},
+                 {Written::Utf8, "UTF-8", "utf-8"},
+                 {Written::Utf8Mark, "UTF-8 with mark", "utf-8"},
+                 {Written::Utf16Le, "UTF-16 LE", "utf-16le"},
+                 {Written::Utf16Be, "UTF-16 BE", "utf-16be"}};
+    const struct {
+        const char* bytes;
+        const char* label;
+    } ends[] = {{"\r\n", "CR LF"}, {"\n", "LF"}, {"\r", "CR"}};
+    for (const auto& form : forms)
+        for (const auto& end : ends)
+            QTest::addRow("%s, %s", form.label, end.label)
+                << form.form << QByteArray(end.bytes) << QString::fromLatin1(form.name);
+}
+
+void TextCodecTest::fileRoundTrip() {
+    // A page with what the readings split on: a quoted comma, full-width spaces, half-width kana.
+    QFETCH(Written, form);
+    QFETCH(QByteArray, lineEnd);
+    QStringList lines = pageTexts(QStringLiteral("ﾈｺ　猫"));
+    lines[15] = QStringLiteral("\"答3, ねこ\"");
+    const QString text = lines.join(QString::fromLatin1(lineEnd)) + QString::fromLatin1(lineEnd);
+    const QByteArray file = writtenAs(form, text);
+
+    // Read: the file's encoding, its text as the readings take it, its page.
+    const FileText read = FileText::of(file);
+    QTEST(read.codec.name(), "name");
+    QCOMPARE(read.codec.decode(read.bytes), text);
+    auto table = std::make_unique<PageTable>();
+    TextCursor cursor(read.bytes);
+    readPages(cursor, *table);
+    QCOMPARE(table->page(1).text(3), QStringLiteral("ﾈｺ　猫設問"));
+    QCOMPARE(table->page(1).text(16), QStringLiteral("答3, ねこ"));
+    QCOMPARE(table->page(1).text(23), QStringLiteral("ﾈｺ　猫答10"));
+
+    // Written back whole: the same bytes.
+    QCOMPARE(read.codec.fileBytes(read.bytes), file);
+
+    // The editor's save of the text as loaded (its last line break is the one the save adds) in
+    // the file's own form gives the file's bytes back.
+    const FileFormat format = FileFormat::of(read.bytes, read.codec);
+    QCOMPARE(format, FileFormat::of(file));
+    QCOMPARE(format.lineEndBytes(), lineEnd);
+    QString edited = editTextFromLines(linesWithCrLf(read.bytes), format.codec());
+    QVERIFY(edited.endsWith(QLatin1Char('\n')));
+    edited.chop(1);
+    const SavedText saved = savedBytes(edited, format);
+    QVERIFY(saved.ok);
+    QCOMPARE(saved.bytes, file);
 }
 
 QTEST_GUILESS_MAIN(TextCodecTest)

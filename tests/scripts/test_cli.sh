@@ -50,7 +50,8 @@ bad[4] = b"\xff" + bad[4]
 write_bytes("bad-utf8-bom.dat", b"\xef\xbb\xbf" + b"".join(bad))
 
 # Twins: the same cards, with a quoted comma and a half-width katakana answer, as code page 932
-# with CR LF, as UTF-8 with LF, with a byte-order mark and CR LF, with lone CRs and with LF CR.
+# with CR LF, as UTF-8 with LF, with a byte-order mark and CR LF, with lone CRs and with LF CR, and
+# as UTF-16 with its byte-order mark (Notepad's "Unicode"), little- and big-endian.
 twin = ["漢字の読み", "その1", "読みを答えましょう。"] + ["問題%d ～ ①" % k for k in range(1, 11)]
 twin += ['"はい、そうです"'] + ["ｶﾀｶﾅ 答え%d" % k for k in range(2, 11)]
 write("twin-cp932-crlf.dat", twin)
@@ -58,6 +59,9 @@ write("twin-utf8-lf.dat", twin, encoding="utf-8", end="\n")
 write("twin-utf8bom-crlf.dat", twin, encoding="utf-8-sig")
 write("twin-utf8-cr.dat", twin, encoding="utf-8", end="\r")
 write("twin-utf8-lfcr.dat", twin, encoding="utf-8", end="\n\r")
+write("twin-utf16le-crlf.dat", twin, encoding="utf-16")  # Python writes little-endian with FF FE
+write_bytes("twin-utf16be-lf.dat", b"\xfe\xff" + "".join(line + "\n" for line in twin).encode("utf-16-be"))
+write_bytes("twin-utf16le-cr.dat", b"\xff\xfe" + "".join(line + "\r" for line in twin).encode("utf-16-le"))
 unclosed = list(page)
 unclosed[3] = '"問1,その一'
 write("unclosed.dat", unclosed)
@@ -161,6 +165,9 @@ utf8-lf|utf-8 (BOM なし)|LF
 utf8bom-crlf|utf-8 (BOM 付き)|CR LF
 utf8-cr|utf-8 (BOM なし)|CR
 utf8-lfcr|utf-8 (BOM なし)|LF CR
+utf16le-crlf|utf-16le (BOM 付き)|CR LF
+utf16be-lf|utf-16be (BOM 付き)|LF
+utf16le-cr|utf-16le (BOM 付き)|CR
 EOF
 
 run check "$work/unclosed.dat"

@@ -57,6 +57,11 @@ case("accent.csv", "café,コーヒー店\r\ntea,茶\r\n".encode("utf-8"),
      [["café", "コーヒー店"], ["tea", "茶"]], ["utf-8"])
 case("bom.csv", b"\xef\xbb\xbf" + "cat,猫\r\ndog,犬\r\n".encode("utf-8"),
      [["cat", "猫"], ["dog", "犬"]], ["cp932"])
+# Notepad's "Unicode" and a spreadsheet's "Unicode text" (tab-separated): UTF-16 with its mark.
+case("notepad.csv", "cat,猫\r\ndog,犬\r\n".encode("utf-16"),
+     [["cat", "猫"], ["dog", "犬"]], ["cp932"])
+case("sheet.txt", b"\xfe\xff" + "sun\t太陽\r\nmoon\t月\r\n".encode("utf-16-be"),
+     [["sun", "太陽"], ["moon", "月"]], ["cp932"])
 case("sjis.csv", '"東京,とうきょう",首都\r\n大阪,"おおさか ""天下の台所"""\r\n'.encode("cp932"),
      [["東京,とうきょう", "首都"], ["大阪", "おおさか ”天下の台所”"]], ["cp932"], status=1)
 case("header.csv", "question,answer\nsun,太陽\nmoon,月\n".encode("utf-8"),

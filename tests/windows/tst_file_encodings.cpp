@@ -1,6 +1,7 @@
 // The same cards written as Linux and Windows editors write them: code page 932 with CR LF, UTF-8
-// with LF, UTF-8 with a byte-order mark and CR LF, UTF-8 with lone CRs. Each twin must show the same
-// cards in both study windows, print the same texts and shuffle into its own encoding.
+// with LF, UTF-8 with a byte-order mark and CR LF, UTF-8 with lone CRs, UTF-16 as Notepad's
+// "Unicode" and a spreadsheet's "Unicode text" write it. Each twin must show the same cards in both
+// study windows, print the same texts and shuffle into its own encoding.
 
 #include "core/Cp932.h"
 #include "core/PageTable.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTest>
 #include <deque>
 #include <memory>
@@ -44,16 +46,24 @@ QString shown(int field) {
 }
 
 struct Twin {
-    bool utf8;
-    bool byteOrderMark;
+    TextEncoding encoding;
+    bool byteOrderMark; // UTF-8's; UTF-16 always has its own
     QByteArray lineEnd;
 };
 
 QByteArray twinBytes(const Twin& twin, const QStringList& lines) {
-    QByteArray bytes = twin.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const QString& line : lines)
-        bytes += (twin.utf8 ? line.toUtf8() : Cp932::encode(line).bytes) + twin.lineEnd;
-    return bytes;
+    const QString text = lines.join(QString::fromLatin1(twin.lineEnd)) + QString::fromLatin1(twin.lineEnd);
+    switch (twin.encoding) {
+    case TextEncoding::Cp932:
+        return Cp932::encode(text).bytes;
+    case TextEncoding::Utf8:
+        return (twin.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    case TextEncoding::Utf16Le:
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(text);
+    case TextEncoding::Utf16Be:
+        return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text);
+    }
+    return {};
 }
 
 } // namespace
@@ -97,10 +107,13 @@ void FileEncodingsTest::cleanup() {
 
 void FileEncodingsTest::twins_data() {
     QTest::addColumn<Twin>("twin");
-    QTest::newRow("code page 932, CR LF") << Twin{false, false, "\r\n"};
-    QTest::newRow("UTF-8, LF") << Twin{true, false, "\n"};
-    QTest::newRow("UTF-8 with byte-order mark, CR LF") << Twin{true, true, "\r\n"};
-    QTest::newRow("UTF-8, lone CR") << Twin{true, false, "\r"};
+    QTest::newRow("code page 932, CR LF") << Twin{TextEncoding::Cp932, false, "\r\n"};
+    QTest::newRow("UTF-8, LF") << Twin{TextEncoding::Utf8, false, "\n"};
+    QTest::newRow("UTF-8 with byte-order mark, CR LF") << Twin{TextEncoding::Utf8, true, "\r\n"};
+    QTest::newRow("UTF-8, lone CR") << Twin{TextEncoding::Utf8, false, "\r"};
+    QTest::newRow("UTF-16 LE, CR LF") << Twin{TextEncoding::Utf16Le, false, "\r\n"};
+    QTest::newRow("UTF-16 BE, LF") << Twin{TextEncoding::Utf16Be, false, "\n"};
+    QTest::newRow("UTF-16 LE, lone CR") << Twin{TextEncoding::Utf16Le, false, "\r"};
 }
 
 void FileEncodingsTest::twins() {
@@ -128,7 +141,8 @@ void FileEncodingsTest::twins() {
     }
     // The working copy keeps the file's encoding, with CR LF.
     const QByteArray workingCopy = m_folder->readBytes(QStringLiteral("kpri.da1"));
-    QCOMPARE(workingCopy, twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, twinPage()) + "\r\n");
+    QCOMPARE(workingCopy,
+             twinBytes(Twin{twin.encoding, twin.byteOrderMark, "\r\n"}, twinPage() << QString()));
 
     // The shuffle: the pairs in reverse, in the file's own encoding and byte-order mark.
     setShuffleRandom(
@@ -139,9 +153,10 @@ void FileEncodingsTest::twins() {
         reversed << twinPage().at(2 + k);
     for (int k = 10; k >= 1; --k)
         reversed << twinPage().at(12 + k);
-    const QByteArray shuffled = twinBytes(Twin{twin.utf8, twin.byteOrderMark, "\r\n"}, reversed);
-    QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), shuffled + "\r\n");
-    QCOMPARE(TextCodec::forFile(shuffled).isUtf8(), twin.utf8);
+    const QByteArray shuffled =
+        twinBytes(Twin{twin.encoding, twin.byteOrderMark, "\r\n"}, reversed << QString());
+    QCOMPARE(m_folder->readBytes(QStringLiteral("kpri.da1")), shuffled);
+    QCOMPARE(TextCodec::forFile(shuffled).encoding(), twin.encoding);
     QCOMPARE(window->study().fieldBox(4)->text(), shown(13));
     QCOMPARE(window->study().fieldBox(23)->text(), shown(14));
     QCOMPARE(m_folder->readBytes(QStringLiteral("twin.dat")), bytes);

@@ -230,11 +230,11 @@ void EditorWindow::loadFile(const QString& name) {
         return;
     }
     Text1->setText(name);
-    m_format = FileFormat::of(file.bytes);
+    m_format = FileFormat::of(file.bytes, file.codec);
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
-    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes)}, file.access);
+    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes, file.codec)}, file.access);
 }
 
 void EditorWindow::save() {
@@ -287,7 +287,7 @@ void EditorWindow::shuffle() {
     // own form, decided from all of its bytes as a load decides it.
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (file.ok()) {
-        m_format = FileFormat::of(file.bytes);
+        m_format = FileFormat::of(file.bytes, file.codec);
         Text2->setPlainText(editTextFromLines(outcome.result, m_format.codec()));
     }
 }
