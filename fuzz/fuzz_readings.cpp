@@ -101,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const TextCodec codec = TextCodec::forFile(bytes);
-    if (codec.isUtf8()) {
+    if (codec.isUtf16()) {
+        // Read as UTF-8 (fuzz_import holds the rules of that text).
+        require(isValidUtf8(codec.readable(bytes)), "UTF-16 is read as valid UTF-8");
+    } else if (codec.isUtf8()) {
         const QByteArrayView body =
             codec.hasByteOrderMark() ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
         if (isValidUtf8(body)) {

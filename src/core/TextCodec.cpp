@@ -118,10 +118,13 @@ QByteArray TextCodec::readable(QByteArray fileBytes) const {
 QByteArray TextCodec::fileBytes(QByteArray readable) const {
     if (!isUtf16())
         return readable;
+    // A U+FEFF at the start of the text (a second mark in the file) stays text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QStringEncoder encoder(m_encoding == TextEncoding::Utf16Le ? QStringEncoder::Utf16LE
                                                                : QStringEncoder::Utf16BE,
                            QStringEncoder::Flag::WriteBom);
-    return encoder.encode(QString::fromUtf8(readable));
+    return encoder.encode(QString(decoder.decode(readable)));
 }
 
 FileText FileText::of(QByteArray fileBytes) {

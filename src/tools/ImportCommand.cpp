@@ -8,10 +8,9 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/DelimitedList.h"
-#include "tools/HtmlText.h"
+#include "tools/ListImport.h"
 #include "tools/OutputSet.h"
 #include "tools/PageFile.h"
-#include "tools/SafeField.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,18 +59,6 @@ const char* const ImportHelp =
 
 const char* const DefaultPrompt = "次の語の意味を答えましょう。";
 
-struct Warning {
-    int line = 0; // 0: about an option or the whole list
-    QString text;
-};
-
-// One question and answer pair, safe for a data file, with the line of the list it came from.
-struct Pair {
-    QString question;
-    QString answer;
-    int line = 0;
-};
-
 QString characterName(char32_t c) {
     return QStringLiteral("「%1」(U+%2)")
         .arg(QString::fromUcs4(&c, 1), QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
@@ -100,111 +87,6 @@ QString lookAlikeWarning(const QStringList& named) {
 QString encodingName(const TextCodec& codec) {
     return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932");
 }
-
-// The columns that hold the question and the answer: the first two that no header line gives
-// to tags, decks and the like.
-std::array<int, 2> cardColumns(const QList<int>& reserved) {
-    std::array<int, 2> columns{};
-    int column = 1;
-    for (int& c : columns) {
-        while (reserved.contains(column))
-            ++column;
-        c = column++;
-    }
-    return columns;
-}
-
-// At most this many pairs, ten to a file: the files are all made before the first is written.
-constexpr std::size_t MaxPairs = 100000;
-
-class Importer {
-public:
-    // Reads the list's rows into pairs, one row at a time; stops at the row that would be pair
-    // MaxPairs + 1 (see `overflowLine`).
-    Importer(QStringView text, const DelimitedList::Options& options, std::vector<Warning>& warnings)
-        : m_warnings(warnings) {
-        int extraColumnLine = 0;
-        int noAnswerLine = 0;
-        int noAnswerRows = 0;
-        const DelimitedList list =
-            DelimitedList::read(text, options, [&](const DelimitedList& reading, ListRow&& row) {
-                const std::array<int, 2> columns = cardColumns(reading.reservedColumns());
-                for (qsizetype i = 0; i < row.fields.size() && extraColumnLine == 0; ++i) {
-                    const int column = int(i) + 1;
-                    if (column != columns[0] && column != columns[1] &&
-                        !reading.reservedColumns().contains(column) && !row.fields.at(i).trimmed().isEmpty())
-                        extraColumnLine = row.line;
-                }
-                if (row.fields.size() < columns[1] && noAnswerRows++ == 0)
-                    noAnswerLine = row.line;
-                const QString question = row.fields.value(columns[0] - 1);
-                const QString answer = row.fields.value(columns[1] - 1);
-                Pair pair;
-                pair.line = row.line;
-                pair.question = safe(reading.holdsHtml() ? HtmlText::toPlainText(question) : question,
-                                     row.line, QStringLiteral("問題"));
-                pair.answer = safe(reading.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
-                                   QStringLiteral("答え"));
-                if (pair.question.isEmpty() && pair.answer.isEmpty())
-                    return true; // e.g. a row with only tags
-                if (m_pairs.size() == MaxPairs) {
-                    m_overflowLine = row.line;
-                    return false;
-                }
-                m_pairs.push_back(std::move(pair));
-                return true;
-            });
-        std::vector<Warning> notes;
-        for (const ListNote& note : list.notes())
-            notes.push_back({note.line, note.text});
-        m_warnings.insert(m_warnings.begin(), notes.begin(), notes.end());
-        if (extraColumnLine > 0)
-            warn(extraColumnLine, QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
-        if (noAnswerRows > 0)
-            warn(noAnswerLine,
-                 QStringLiteral("答えの列がありません。答えは空になります (この行を含めて %1 行)。")
-                     .arg(noAnswerRows));
-        warnLongTexts();
-    }
-
-    const std::vector<Pair>& pairs() const { return m_pairs; }
-    // The line of the row past MaxPairs pairs, or 0.
-    int overflowLine() const { return m_overflowLine; }
-
-    QString safe(const QString& text, int line, const QString& what) {
-        const SafeText safe = SafeField::make(text);
-        if (safe.quoteReplaced)
-            warn(line,
-                 QStringLiteral("%1の「\"」はデータファイルに書けないので「”」に置き換えました。").arg(what));
-        if (safe.breakReplaced)
-            warn(line, QStringLiteral("%1の中の改行やタブを空白に置き換えました。").arg(what));
-        return safe.text;
-    }
-
-private:
-    void warn(int line, QString text) { m_warnings.push_back({line, std::move(text)}); }
-
-    void warnLongTexts() {
-        for (std::size_t i = 0; i < m_pairs.size(); ++i) {
-            const int card = int(i % CardPage::CardCount) + 1;
-            const int limit = SafeField::inputLimit(card);
-            const Pair& pair = m_pairs[i];
-            for (const auto& [text, what] : {std::pair{&pair.question, QStringLiteral("問題")},
-                                             std::pair{&pair.answer, QStringLiteral("答え")}})
-                if (text->size() > limit)
-                    warn(pair.line, QStringLiteral("%1が %2 文字あり、カード%3 の入力の上限 (%4 文字) を"
-                                                   "超えています。そのまま書き込みます。")
-                                        .arg(what)
-                                        .arg(text->size())
-                                        .arg(card)
-                                        .arg(limit));
-        }
-    }
-
-    std::vector<Warning>& m_warnings;
-    std::vector<Pair> m_pairs;
-    int m_overflowLine = 0;
-};
 
 } // namespace
 
@@ -258,8 +140,8 @@ int runImport(const QStringList& arguments) {
     if (stem.contains(u'/') || stem == u"." || stem == u"..")
         return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
-    std::vector<Warning> warnings;
-    std::optional<Importer> importer;
+    std::vector<ImportWarning> warnings;
+    std::optional<ListImport> importer;
     {
         // The list's bytes and text are let go once the pairs are read from them.
         FileBytes read = readFileBytes(listPath);
@@ -276,8 +158,8 @@ int runImport(const QStringList& arguments) {
                               "までで、%4行目の組がその次です。一覧を分けて取り込んでください。"
                               "何も書き込んでいません。\n")
                    .arg(listPath)
-                   .arg(MaxPairs)
-                   .arg(MaxPairs / CardPage::CardCount)
+                   .arg(ListImport::MaxPairs)
+                   .arg(ListImport::MaxPairs / CardPage::CardCount)
                    .arg(importer->overflowLine());
         return 2;
     }
@@ -288,7 +170,7 @@ int runImport(const QStringList& arguments) {
                                                                         : QString::fromUtf8(DefaultPrompt),
                                               0, QStringLiteral("--prompt"));
     // One file per ten pairs; the numbers take at least two digits so that the names sort.
-    const std::vector<Pair>& pairs = importer->pairs();
+    const std::vector<ImportPair>& pairs = importer->pairs();
     const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
     const int digits = std::max(2, int(QString::number(fileCount).size()));
     OutputSet files;
@@ -363,8 +245,8 @@ int runImport(const QStringList& arguments) {
     }
 
     std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
-    for (const Warning& warning : warnings)
+                     [](const ImportWarning& a, const ImportWarning& b) { return a.line < b.line; });
+    for (const ImportWarning& warning : warnings)
         err << QStringLiteral("警告: %1%2\n")
                    .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
                         warning.text);

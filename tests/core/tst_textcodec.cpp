@@ -113,6 +113,11 @@ void TextCodecTest::detection_data() {
     QTest::newRow("UTF-16 BE with a line end in a character")
         << writtenAs(Written::Utf16Be, QStringLiteral("\u0D0A\r\n")) << TextEncoding::Utf16Be << false
         << QStringLiteral("\u0D0A\r\n");
+    // A second mark is not shown, as a UTF-8 file's own is not, but a save keeps it.
+    QTest::newRow("UTF-16 LE with a second mark") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                                "a\0",
+                                                                6)
+                                                  << TextEncoding::Utf16Le << false << QStringLiteral("a");
     QTest::newRow("UTF-16 LE with an odd last byte")
         << QByteArray("\xFF\xFE"
                       "a\0b",
@@ -139,6 +144,9 @@ void TextCodecTest::detection() {
     const FileText text = FileText::of(bytes);
     QCOMPARE(text.codec, codec);
     QTEST(codec.decode(text.bytes), "text");
+    // Written back whole, text that the encoding could hold gives the same bytes.
+    if (!codec.decode(text.bytes).contains(QChar::ReplacementCharacter))
+        QCOMPARE(codec.fileBytes(text.bytes), bytes);
 }
 
 void TextCodecTest::japaneseCodePageTextIsNeverUtf8() {
