@@ -4,6 +4,7 @@
 #include "core/FileWriting.h"
 #include "core/PageReading.h"
 #include "core/TextFiles.h"
+#include "core/WorkingPlace.h"
 
 namespace zelk {
 
@@ -38,12 +39,12 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     const QByteArray buffer = linesWithCrLf(file.bytes);
     window.showBuffer(buffer);
 
-    const QString workingCopy = dataPath(folder, workingCopyName());
     // The copy is never more open than the file it copies: a private file stays private in a
-    // folder that others can read.
-    // The copy keeps the file's encoding: a UTF-16 file gets a UTF-16 copy.
-    const Result written =
-        writeOwnFile(folder, workingCopyName(), {file.codec.fileBytes(buffer + crLf())}, file.access);
+    // folder that others can read. It keeps the file's encoding: a UTF-16 file gets a UTF-16 copy.
+    const WorkingPlace place(folder);
+    const QString workingCopy = dataPath(place.folder().path(), workingCopyName());
+    const Result written = writeOwnFile(place.folder(), workingCopyName(),
+                                        {file.codec.fileBytes(buffer + crLf())}, place.access(file.access));
     if (!written) {
         outcome.failedStep = LoadStep::WriteWorkingCopy;
         outcome.path = workingCopy;

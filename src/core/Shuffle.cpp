@@ -6,6 +6,7 @@
 #include "core/TextCodec.h"
 #include "core/TextCursor.h"
 #include "core/TextFiles.h"
+#include "core/WorkingPlace.h"
 
 #include <QFile>
 #include <algorithm>
@@ -98,16 +99,20 @@ int drawLineNumber(RandomSource& random, const int* drawnBefore, int count) {
 }
 
 ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
-                                    ShuffleBoxes& boxes) {
+                                    ShuffleBoxes& boxes, bool loadedHere) {
     ShuffleOutcome outcome;
-    const OpenFolder dataFolder(folder);
+    const WorkingPlace place(folder);
+    const OpenFolder& workingFolder = place.folder();
     const QString dataFile = dataPath(folder, selectedName);
 
     // Any entry of that name goes, a link that points nowhere too; a folder of that name stays,
     // and making the scratch file then fails.
-    if (!clearOwnName(dataFolder, scratchFileName()))
+    if (!clearOwnName(workingFolder, scratchFileName()))
         return failed(outcome, QStringLiteral("step 1: cannot delete kpri.da0"));
-    if (!removeOwnFile(dataFolder, workingCopyName()))
+    // A missing working copy means that nothing was loaded here, unless the window knows better
+    // (the learner deleted the copy after the load).
+    if (!(loadedHere ? clearOwnName(workingFolder, workingCopyName())
+                     : removeOwnFile(workingFolder, workingCopyName())))
         return failed(outcome, QStringLiteral("step 2: cannot delete kpri.da1"));
 
     // The lines read by a pick, with the file-name box written first as every opening does.
@@ -151,7 +156,9 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
             return error;
         boxes.showBuffer(line);
         if (!scratch.isOpen()) {
-            if (const Result made = scratch.create(dataFolder, scratchFileName(), dataAccess); !made)
+            if (const Result made =
+                    scratch.create(workingFolder, scratchFileName(), place.access(dataAccess));
+                !made)
                 return QStringLiteral("cannot create kpri.da0: ") + made.message();
         }
         const Result appended = scratch.append(line + crLf());
@@ -190,8 +197,8 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
                               StudyWindowSteps& window, const FileAccess& source) {
     ShuffleOutcome outcome;
     table.setPageCount(0);
-    const OpenFolder dataFolder(folder);
-    FileBytes result = readOwnFile(dataFolder, workingCopyName());
+    const WorkingPlace place(folder);
+    FileBytes result = readOwnFile(place.folder(), workingCopyName());
     if (!result.ok())
         return failed(outcome, QStringLiteral("step 10.2: ") + result.error);
     window.showFileName(shuffledFileName());
@@ -202,7 +209,8 @@ ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QBy
     window.showPage();
     window.showPageIndicator();
     // A failed rewrite leaves kpri.da1 as the rename made it, with the same text, and no more open.
-    (void)writeOwnFile(dataFolder, workingCopyName(), {text.codec.fileBytes(buffer + crLf())}, source);
+    (void)writeOwnFile(place.folder(), workingCopyName(), {text.codec.fileBytes(buffer + crLf())},
+                       place.access(source));
     return outcome;
 }
 

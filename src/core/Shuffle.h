@@ -23,8 +23,10 @@ struct ShuffleOutcome {
 // The file steps of the shuffle, in their order: remove an old kpri.da0, delete kpri.da1, read the
 // header and the twenty picked lines from the selected data file (opened afresh for each), build
 // the result in kpri.da0 and rename it to kpri.da1. Every file is closed before the next is opened.
+// The working files are where WorkingPlace keeps them for `folder`. A missing kpri.da1 fails the
+// shuffle (nothing was loaded) unless `loadedHere`: the window has loaded a file from this folder.
 ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
-                                    ShuffleBoxes& boxes);
+                                    ShuffleBoxes& boxes, bool loadedHere = false);
 
 // A study window's reload after the rename: page count 0, kpri.da1 read by the page reading,
 // "並べ替え済み" as the file name, page 1 shown, indicator updated, kpri.da1 rewritten from the

@@ -428,8 +428,8 @@ void DataLoaderTest::unusableFiles_data() {
     QTest::addColumn<unsigned>("fileMode");
     QTest::addColumn<int>("failedStep");
     QTest::addColumn<QString>("indicator");
-    QTest::newRow("read-only folder")
-        << 0555u << 0644u << int(LoadStep::WriteWorkingCopy) << QStringLiteral("1/1");
+    // The working copy goes to the learner's own folder for it: see tst_shuffle.
+    QTest::newRow("read-only folder") << 0555u << 0644u << int(LoadStep::Done) << QStringLiteral("1/1");
     QTest::newRow("unreadable data file")
         << 0755u << 0000u << int(LoadStep::OpenDataFile) << QStringLiteral("1/0");
 }
@@ -444,10 +444,13 @@ void DataLoaderTest::unusableFiles() {
     writeBytes(dataFile, crlfLines(pageTexts(QStringLiteral("a"))));
     QVERIFY(handToChildUser(dataFile, fileMode));
     QVERIFY(handToChildUser(m_folder, folderMode));
+    QTemporaryDir cache;
+    QVERIFY(handToChildUser(cache.path(), 0700));
     ChildLimits limits;
     limits.withoutRoot = true;
     const int status = runInChild(
         [&] {
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
             auto table = std::make_unique<PageTable>();
             RecordingWindow window(*table);
             const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("a.dat"), window);

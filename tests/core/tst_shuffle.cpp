@@ -5,6 +5,7 @@
 #include "core/DataFolder.h"
 #include "core/DataLoader.h"
 #include "core/Shuffle.h"
+#include "core/WorkingPlace.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 #include "support/PlantedFolder.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -45,6 +47,11 @@ QByteArray picked(const QStringList& lines, const Permutation& perm, int questio
     for (int k = 0; k < answers; ++k)
         out << lines.at(perm[k] + 10 - 1);
     return crlfLines(out);
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 class CountingRandom final : public RandomSource {
@@ -93,6 +100,8 @@ private slots:
     void scratchFileCannotBeWritten();
     void unusableFiles_data();
     void unusableFiles();
+    void workingFilesWhereTheFolderTakesNone_data();
+    void workingFilesWhereTheFolderTakesNone();
     void shuffleTwice();
     void reload();
     void reloadWithoutWorkingCopy();
@@ -105,6 +114,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
+    // The learner's cache ($XDG_CACHE_HOME), which the learner run by runInChild owns.
+    std::unique_ptr<QTemporaryDir> m_cache;
     int m_descriptors = 0;
 };
 
@@ -112,6 +123,10 @@ void ShuffleTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_folder = m_dir->path();
+    m_cache = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cache->isValid());
+    QVERIFY(handToChildUser(m_cache->path(), 0700));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache->path()));
     m_descriptors = openDescriptorCount();
 }
 
@@ -121,6 +136,8 @@ void ShuffleTest::cleanup() {
     if (QFileInfo(m_folder).exists())
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
+    m_cache.reset();
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 void ShuffleTest::prepare(const QStringList& lines) {
@@ -553,6 +570,83 @@ void ShuffleTest::unusableFiles() {
     QVERIFY(handToChildUser(m_folder, 0755));
     QCOMPARE(status, 0);
     QTEST(entries(m_folder), "entriesAfter");
+}
+
+void ShuffleTest::workingFilesWhereTheFolderTakesNone_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("privatePlace"); // the working files go to the learner's cache
+    QTest::newRow("read-only folder") << QStringLiteral("read-only") << true;
+    QTest::newRow("sticky folder with a classmate's kpri.da1") << QStringLiteral("sticky") << true;
+    QTest::newRow("kpri.da1 deleted after the load") << QStringLiteral("deleted") << false;
+}
+
+void ShuffleTest::workingFilesWhereTheFolderTakesNone() {
+    // A load and a shuffle by the learner, an ordinary user, in folders as class folders are.
+    QFETCH(QString, folder);
+    QFETCH(bool, privatePlace);
+    const QStringList lines = pageTexts(QStringLiteral("共"));
+    writeBytes(path(DataName), crlfLines(lines));
+    const QByteArray classmates = crlfLines(pageTexts(QStringLiteral("他人")));
+    if (folder == u"sticky") {
+        if (!runsAsRoot())
+            QSKIP("a working file of another user can only be planted when the tests run as root");
+        // The folder and the classmate's working copy belong to root, the learner is "nobody".
+        writeBytes(path(workingCopyName()), classmates);
+        QVERIFY(
+            QFile::setPermissions(path(DataName), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QCOMPARE(::chmod(QFile::encodeName(m_folder).constData(), 01777), 0);
+    } else {
+        QVERIFY(handToChildUser(path(DataName), 0644));
+        QVERIFY(handToChildUser(m_folder, folder == u"read-only" ? 0555 : 0755));
+    }
+    const QStringList entriesBefore = entries(m_folder);
+    const Permutation perm{10, 4, 5, 13, 6, 7, 12, 8, 9, 11};
+
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            auto table = std::make_unique<PageTable>();
+            RecordingWindow window(*table);
+            const LoadOutcome loaded = loaddata(*table, m_folder, DataName, window);
+            if (!loaded.ok()) {
+                qWarning("%s %s", qPrintable(loaded.path), qPrintable(loaded.reason));
+                return 1;
+            }
+            if (folder == u"deleted" && !QFile::remove(path(workingCopyName())))
+                return 2;
+            ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+            ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, DataName, random, window, true);
+            if (!outcome.ok)
+                return 3;
+            outcome = reloadShuffled(*table, m_folder, outcome.result, window, outcome.source);
+            if (!outcome.ok)
+                return 4;
+            // The cards show the shuffled page.
+            return table->page(1).text(4) == lines.at(perm[0] - 1) && window.indicator == u"1/2" ? 0 : 5;
+        },
+        limits);
+    QCOMPARE(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    QCOMPARE(status, 0);
+
+    const QByteArray result = expectedResult(lines, perm) + "\r\n";
+    const QString place = WorkingPlace::privateFolderPath(m_folder);
+    if (privatePlace) {
+        // Nothing was written into the data folder; the classmate's file is as it was.
+        QCOMPARE(entries(m_folder), entriesBefore);
+        if (folder == u"sticky")
+            QCOMPARE(readBytes(path(workingCopyName())), classmates);
+        QCOMPARE(entries(place), QStringList{workingCopyName()});
+        QCOMPARE(readBytes(place + QStringLiteral("/kpri.da1")), result);
+        QCOMPARE(modeOf(place + QStringLiteral("/kpri.da1")), 0600u);
+        QCOMPARE(modeOf(place), 0700u);
+        QCOMPARE(modeOf(QFileInfo(place).path()), 0700u);
+        QCOMPARE(QFileInfo(place).ownerId(), childUserId());
+    } else {
+        QCOMPARE(readBytes(path(workingCopyName())), result);
+        QCOMPARE(entries(m_folder), QStringList({DataName, workingCopyName()}));
+        QVERIFY(!QFileInfo::exists(place));
+    }
 }
 
 void ShuffleTest::shuffleTwice() {

@@ -175,6 +175,7 @@ private slots:
     void savePermissions_data();
     void savePermissions();
 
+    void shuffleReplacesUnsavedEdits_data();
     void shuffleReplacesUnsavedEdits();
     void shuffledUtf8FileSavesInItsForm();
     void shuffleFailures_data();
@@ -983,13 +984,23 @@ void EditorTest::savePermissions() {
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
 }
 
+void EditorTest::shuffleReplacesUnsavedEdits_data() {
+    QTest::addColumn<bool>("workingCopyDeleted");
+    QTest::newRow("after a load") << false;
+    // The editor has loaded the file: it shuffles it without the copy.
+    QTest::newRow("working copy deleted after the load") << true;
+}
+
 void EditorTest::shuffleReplacesUnsavedEdits() {
+    QFETCH(bool, workingCopyDeleted);
     TempDataFolder folder;
     const QStringList page = TempDataFolder::page();
     const QByteArray dataBytes = crlfLines(page + TempDataFolder::page(QStringLiteral("Q")));
     folder.writeBytes(QStringLiteral("page.dat"), dataBytes);
     EditorUnderTest t(folder.path());
     QVERIFY(t.clickFile(QStringLiteral("page.dat")));
+    if (workingCopyDeleted)
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("kpri.da1"))));
     t.editBox()->setPlainText(QStringLiteral("unsaved edits"));
     t.nameBox()->setText(QStringLiteral("typed.dat"));
 
@@ -1040,7 +1051,6 @@ void EditorTest::shuffleFailures_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("boxKept");
     QTest::newRow("no file selected") << QStringLiteral("none selected") << true;
-    QTest::newRow("nothing loaded in the folder") << QStringLiteral("no working copy") << true;
     QTest::newRow("file shorter than a page") << QStringLiteral("short file") << false;
 }
 
@@ -1054,9 +1064,6 @@ void EditorTest::shuffleFailures() {
     EditorUnderTest t(folder.path());
     if (setup == QLatin1String("none selected")) {
         folder.writeBytes(QStringLiteral("kpri.da1"), "\r\n");
-    } else if (setup == QLatin1String("no working copy")) {
-        QVERIFY(t.clickFile(QStringLiteral("page.dat")));
-        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("kpri.da1"))));
     } else {
         QVERIFY(t.clickFile(QStringLiteral("short.dat")));
     }

@@ -182,8 +182,8 @@ private slots:
     void shuffleFrontEnds_data();
     void shuffleFrontEnds();
     void shuffleKeepsAnswerFaces();
-    void shuffleWithoutWorkingCopyFails_data();
     void shuffleWithoutWorkingCopyFails();
+    void shuffleAfterWorkingCopyDeleted();
 
     void printTakesWhatTheCardsShow();
     void printFrontEnds_data();
@@ -1121,20 +1121,10 @@ void MainWindowTest::shuffleKeepsAnswerFaces() {
     }
 }
 
-void MainWindowTest::shuffleWithoutWorkingCopyFails_data() {
-    QTest::addColumn<bool>("loadFirst");
-    QTest::newRow("nothing loaded, nothing selected") << false;
-    QTest::newRow("working copy gone after the load") << true;
-}
-
 void MainWindowTest::shuffleWithoutWorkingCopyFails() {
-    QFETCH(bool, loadFirst);
+    // Nothing loaded, nothing selected.
     m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
     MainWindow* window = openWindow();
-    if (loadFirst) {
-        load(QStringLiteral("page.dat"));
-        QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("kpri.da1"))));
-    }
     const QString cardText = box(window, 4)->text();
     const QString indicator = textOf(window, QStringLiteral("lblrec"));
 
@@ -1151,6 +1141,24 @@ void MainWindowTest::shuffleWithoutWorkingCopyFails() {
     QCOMPARE(box(window, 4)->text(), cardText);
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), indicator);
     QVERIFY(window->isVisible());
+}
+
+void MainWindowTest::shuffleAfterWorkingCopyDeleted() {
+    // The learner deleted kpri.da1 after the load, as the README allows: the window has loaded
+    // the file, so it shuffles it.
+    m_folder->writeLines(QStringLiteral("page.dat"), TempDataFolder::page());
+    MainWindow* window = openWindow();
+    load(QStringLiteral("page.dat"));
+    QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("kpri.da1"))));
+    setShuffleRandom(std::make_unique<ScriptedRandom>(drawsFor(ForcedLines)));
+    clickButton(window, QStringLiteral("Command17"));
+
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(textOf(window, QStringLiteral("Textname")), QStringLiteral("並べ替え済み"));
+    QCOMPARE(card(window, 1)->questionBox()->text(), QStringLiteral("P問%1").arg(ForcedLines[0] - 3));
+    QCOMPARE(panel(window, 1)->text(), m_folder->filePath(QStringLiteral("page.dat")));
+    QVERIFY(m_folder->exists(QStringLiteral("kpri.da1")));
+    QVERIFY(!m_folder->exists(QStringLiteral("kpri.da0")));
 }
 
 void MainWindowTest::printTakesWhatTheCardsShow() {

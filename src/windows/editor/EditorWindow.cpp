@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "core/FileWriting.h"
 #include "core/TextFiles.h"
+#include "core/WorkingPlace.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/MessagePort.h"
 #include "windows/common/MessageTexts.h"
@@ -216,7 +217,8 @@ QString EditorWindow::utf8Question(const QString& character, int line) {
 void EditorWindow::loadFile(const QString& name) {
     const QString folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
-    (void)clearOwnName(OpenFolder(folder), scratchFileName());
+    const WorkingPlace place(folder);
+    (void)clearOwnName(place.folder(), scratchFileName());
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the name box and the edit box keep what
@@ -234,7 +236,9 @@ void EditorWindow::loadFile(const QString& name) {
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
-    (void)writeOwnFile(folder, workingCopyName(), {workingCopyBytes(file.bytes, file.codec)}, file.access);
+    (void)writeOwnFile(place.folder(), workingCopyName(), {workingCopyBytes(file.bytes, file.codec)},
+                       place.access(file.access));
+    m_loadedFolder = folder;
 }
 
 void EditorWindow::save() {
@@ -278,7 +282,8 @@ void EditorWindow::shuffle() {
         showFailure(this, tooLargeToEditText(name));
         return;
     }
-    const ShuffleOutcome outcome = shuffleToWorkingCopy(folder, name, shuffleRandom(), *this);
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(
+        folder, name, shuffleRandom(), *this, !m_loadedFolder.isEmpty() && m_loadedFolder == folder);
     if (!outcome.ok) {
         showFailure(this, messageTexts::shuffleFailure());
         return;

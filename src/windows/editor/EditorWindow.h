@@ -78,6 +78,8 @@ private:
     // The form of the file loaded last, which a save keeps; a fresh editor writes code page 932
     // with CR LF.
     FileFormat m_format;
+    // The data folder this editor loaded a file from last: its shuffle does not need kpri.da1.
+    QString m_loadedFolder;
     DrawnShapes* m_client = nullptr;
     DataLists m_lists;
     QLabel* Label1 = nullptr;

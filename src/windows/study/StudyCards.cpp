@@ -120,7 +120,10 @@ void StudyCards::turnAll(int face) {
 }
 
 void StudyCards::loadFile(const QString& name) {
-    const LoadOutcome outcome = loaddata(m_table, m_widgets.lists.dataFolder(), name, *this);
+    const QString folder = m_widgets.lists.dataFolder();
+    const LoadOutcome outcome = loaddata(m_table, folder, name, *this);
+    if (outcome.failedStep != LoadStep::OpenDataFile)
+        m_loadedFolder = folder;
     if (outcome.failedStep == LoadStep::OpenDataFile) {
         // The file went away or cannot be read since the list was filled: say so (where the
         // window speaks at all) and show the folder as it is now. A working copy that cannot be
@@ -135,7 +138,8 @@ void StudyCards::loadFile(const QString& name) {
 void StudyCards::shuffle() {
     const QString folder = m_widgets.lists.dataFolder();
     ShuffleOutcome outcome =
-        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this);
+        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this,
+                             !m_loadedFolder.isEmpty() && m_loadedFolder == folder);
     if (outcome.ok)
         outcome = reloadShuffled(m_table, folder, outcome.result, *this, outcome.source);
     if (outcome.ok)

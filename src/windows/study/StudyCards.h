@@ -92,6 +92,8 @@ private:
     PageTable& m_table;
     Widgets m_widgets;
     QWidget* m_window;
+    // The data folder this window loaded a file from last: its shuffle does not need kpri.da1.
+    QString m_loadedFolder;
 };
 
 } // namespace zelk
