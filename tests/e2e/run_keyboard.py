@@ -1,15 +1,20 @@
 """Zelkora end to end with the keyboard alone: the learner's whole path, from the start to the
 exit, with key presses that go wherever the X server's input focus is. Nothing here gives a window
 the focus: the program itself must give it to each window it opens and back to the window under a
-dialog that closes, with or without a window manager.
+dialog that closes, with or without a window manager. Then a second session in a teacher's
+read-only share, as an ordinary user: a load and a shuffle there write nothing into the share and
+keep the working copy in the learner's own cache.
 
     run_keyboard.py PROGRAM ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
 
 Exit status 0 when every check passed; the reasons for a failure go to stderr."""
 
+import glob
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -237,13 +242,105 @@ class KeyboardScenario(ProgramSession):
                               % (self.display.mapped(), hex(focused())))
 
 
+NOBODY = 65534
+
+
+class ReadOnlyShareScenario(KeyboardScenario):
+    """The learner opens the program in a folder that they cannot write: a load and a shuffle work,
+    the share keeps exactly its files, and kpri.da1 lies in $HOME/.cache/zelkora/ (private)."""
+
+    def __init__(self, program, artefacts, work):
+        super().__init__(program, artefacts, work)
+        self.prefix = "ro-"
+        self.data = os.path.join(work, "share")
+        self.home = os.path.join(work, "learner")
+
+    def working_files(self):
+        found = glob.glob(os.path.join(self.home, ".cache", "zelkora", "*", "kpri.da*"))
+        return found
+
+    def cached_copy(self, what, condition):
+        def ready():
+            found = self.working_files()
+            if len(found) == 1 and os.path.basename(found[0]) == "kpri.da1":
+                data = file_bytes(found[0])
+                return condition(data) and data
+            return False
+        return wait_until(ready, what)
+
+    def prepare(self):
+        os.makedirs(self.data)
+        os.makedirs(self.home)
+        for name in ("animals.dat", "kanji.TXT"):
+            with open(os.path.join(self.data, name), "wb") as f:
+                f.write(fixtures.FILES[name])
+        if os.geteuid() == 0:
+            # The tests run as root, for whom no folder is read-only: the learner is "nobody", who
+            # runs a copy of the program (the build folder may be closed to others).
+            copy = os.path.join(self.work, "bin", "zelkora")
+            os.makedirs(os.path.dirname(copy))
+            shutil.copy2(self.program, copy)
+            # The way down to the share and the copy is open to others (the test's temporary
+            # folders are root's own).
+            folder = self.work
+            while folder.startswith(tempfile.gettempdir() + os.sep):
+                os.chmod(folder, os.stat(folder).st_mode | 0o011)
+                folder = os.path.dirname(folder)
+            os.chmod(os.path.dirname(copy), 0o755)
+            self.program = copy
+            os.chown(self.home, NOBODY, NOBODY)
+            runtime = os.path.join(self.work, "runtime-ro")
+            os.makedirs(runtime, mode=0o700)
+            os.chown(runtime, NOBODY, NOBODY)
+            self.command_prefix = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
+                                   "env", "XDG_RUNTIME_DIR=" + runtime]
+        os.chmod(self.data, 0o555)
+        self.share_before = {name: file_bytes(os.path.join(self.data, name)) for name in os.listdir(self.data)}
+
+    def run(self):
+        self.prepare()
+        self.display = Display(os.path.join(self.artefacts, "x-events-read-only.log"), kind_of)
+
+        def steps():
+            self.step("start in a read-only share", "splash", "main")
+            self.launch({"QT_QPA_PLATFORM": "xcb"})
+            main = self.window_with_focus(["main"], "the main window")
+            self.step("load from the read-only share: the working copy goes to the learner's cache", "main")
+            press(*["Tab"] * TABS_TO_MAIN_FILE_LIST)
+            press("space")
+            animals = fixtures.FILES["animals.dat"]
+            self.cached_copy("kpri.da1 of animals.dat in the learner's cache",
+                             lambda data: data == fixtures.working_copy(animals))
+            self.faces(main, is_blue, "every card to show its question after the load")
+            self.step("shuffle with Alt+K there: no message, the cards in a new order", "main")
+            press("alt+k")
+            self.cached_copy("kpri.da1 in the cache to hold a shuffle of animals.dat",
+                             lambda data: data != fixtures.working_copy(animals) and
+                             fixtures.shuffle_problem(animals, data) is None)
+            self.faces(main, is_blue, "the cards to show questions after the shuffle")
+            share = {name: file_bytes(os.path.join(self.data, name)) for name in os.listdir(self.data)}
+            self.check(share == self.share_before, "the read-only share changed: %s" % sorted(share))
+            place = os.path.dirname(self.working_files()[0])
+            self.check(os.stat(place).st_mode & 0o777 == 0o700, "the cache folder is not private")
+            self.check(os.stat(os.path.join(place, "kpri.da1")).st_mode & 0o777 == 0o600,
+                       "the cached kpri.da1 is not private")
+            self.leave()
+            self.step("done")
+
+        return self.run_steps(steps, lambda: "mapped windows: %s; focus on %s"
+                              % (self.display.mapped(), hex(focused())))
+
+
 def main():
     program, artefacts, work = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
     started = time.monotonic()
     ok = KeyboardScenario(program, artefacts, work).run()
     print("keyboard only: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
-    return 0 if ok else 1
+    started = time.monotonic()
+    read_only = ReadOnlyShareScenario(program, artefacts, os.path.join(work, "read-only")).run()
+    print("read-only share: %s in %.1f s" % ("passed" if read_only else "FAILED", time.monotonic() - started))
+    return 0 if ok and read_only else 1
 
 
 if __name__ == "__main__":

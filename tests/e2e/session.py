@@ -27,6 +27,8 @@ class ProgramSession:
         self.stdout = None
         self.stderr = None
         self.leaving = False  # the exit has been confirmed: the program may end now
+        self.home = os.path.join(work, "home")
+        self.command_prefix = []  # e.g. setpriv, to run the program as another user
 
     def check(self, condition, message):
         if not condition:
@@ -50,7 +52,7 @@ class ProgramSession:
         env = dict(os.environ)
         for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
             env.pop(name, None)
-        home = os.path.join(self.work, "home")
+        home = self.home
         runtime = os.path.join(self.work, "runtime")
         os.makedirs(home, exist_ok=True)
         os.makedirs(runtime, mode=0o700, exist_ok=True)
@@ -63,7 +65,7 @@ class ProgramSession:
         log = os.path.join(self.artefacts, self.prefix + "zelkora")
         self.stdout = open(log + ".stdout", "w")
         self.stderr = open(log + ".stderr", "w")
-        self.process = subprocess.Popen([self.program], cwd=self.data, env=env, stdout=self.stdout,
+        self.process = subprocess.Popen(self.command_prefix + [self.program], cwd=self.data, env=env, stdout=self.stdout,
                                         stderr=self.stderr, start_new_session=True)
         # For the calling script, should this driver itself be stopped before it can clean up.
         with open(os.path.join(self.work, "zelkora.pid"), "w") as f:

@@ -40,7 +40,7 @@ stop() {
 }
 cleanup() {
   # The program, when the driver was stopped before it could end it (it runs in its own session).
-  for pid_file in "$work/zelkora.pid" "$work/keyboard/zelkora.pid"; do
+  for pid_file in "$work/zelkora.pid" "$work/keyboard/zelkora.pid" "$work/keyboard/read-only/zelkora.pid"; do
     if [ -s "$pid_file" ]; then
       kill -KILL -- "-$(cat "$pid_file")" 2>/dev/null || true
     fi
