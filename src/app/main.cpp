@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    zelk::useUtf8Text();
     // The choice is this program's own: what it starts (the help viewer) makes its own.
     if (!platform.isEmpty())
         qunsetenv("QT_QPA_PLATFORM");

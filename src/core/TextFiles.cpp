@@ -1,5 +1,6 @@
 #include "core/TextFiles.h"
 
+#include "core/SystemText.h"
 #include "core/TextCodec.h"
 #include "core/TextCursor.h"
 
@@ -19,7 +20,7 @@ QString reason(const QFile& file) {
 }
 
 QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemErrorText(errno);
 }
 } // namespace
 

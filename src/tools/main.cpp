@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    zelk::useUtf8Text();
     QCoreApplication::setApplicationName(QStringLiteral("zelkora-cards"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
 

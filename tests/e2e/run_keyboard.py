@@ -2,8 +2,9 @@
 exit, with key presses that go wherever the X server's input focus is. Nothing here gives a window
 the focus: the program itself must give it to each window it opens and back to the window under a
 dialog that closes, with or without a window manager. Then a second session in a teacher's
-read-only share, as an ordinary user: a load and a shuffle there write nothing into the share and
-keep the working copy in the learner's own cache.
+read-only share, as an ordinary user on an EUC-JP desktop (ja_JP.eucJP, made here when the system
+can): a load and a shuffle there write nothing into the share and keep the working copy in the
+learner's own cache, and a window title reaches the X server undamaged.
 
     run_keyboard.py PROGRAM ARTEFACT_DIR WORK_DIR      (DISPLAY names the X server to use)
 
@@ -295,6 +296,13 @@ class ReadOnlyShareScenario(KeyboardScenario):
             self.command_prefix = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
                                    "env", "XDG_RUNTIME_DIR=" + runtime]
         os.chmod(self.data, 0o555)
+        locales = os.path.join(self.work, "locales")
+        os.makedirs(locales)
+        made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "EUC-JP", os.path.join(locales, "ja_JP.eucJP")],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        self.locale = {"LOCPATH": locales, "LANG": "ja_JP.eucJP", "LC_ALL": "ja_JP.eucJP"} if made else {}
+        if not made:
+            print("  (ja_JP.eucJP cannot be made here: the session runs in C.UTF-8)", flush=True)
         self.share_before = {name: file_bytes(os.path.join(self.data, name)) for name in os.listdir(self.data)}
 
     def run(self):
@@ -303,7 +311,7 @@ class ReadOnlyShareScenario(KeyboardScenario):
 
         def steps():
             self.step("start in a read-only share", "splash", "main")
-            self.launch({"QT_QPA_PLATFORM": "xcb"})
+            self.launch(dict(self.locale, QT_QPA_PLATFORM="xcb"))
             main = self.window_with_focus(["main"], "the main window")
             self.step("load from the read-only share: the working copy goes to the learner's cache", "main")
             press(*["Tab"] * TABS_TO_MAIN_FILE_LIST)
@@ -324,6 +332,13 @@ class ReadOnlyShareScenario(KeyboardScenario):
             self.check(os.stat(place).st_mode & 0o777 == 0o700, "the cache folder is not private")
             self.check(os.stat(os.path.join(place, "kpri.da1")).st_mode & 0o777 == 0o600,
                        "the cached kpri.da1 is not private")
+            self.step("the about box's title as the window manager reads it (WM_NAME)", "main", "about")
+            self.menu("alt+h", "a")
+            about = self.window_with_focus(["about", "main"], "the about box")
+            title = run("xprop", "-id", str(about.wid), "-notype", "WM_NAME", check=False).strip()
+            self.check(title == 'WM_NAME = "ﾊﾞｰｼﾞｮﾝ情報"', "the about box's WM_NAME reads %r" % title)
+            press("Return")
+            self.window_with_focus(["main"], "the main window after the about box")
             self.leave()
             self.step("done")
 

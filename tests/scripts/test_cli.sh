@@ -287,4 +287,27 @@ expect_status 2 "dump without --json"
 run dump --help
 expect_status 0 "dump --help"
 
+# One encoding per output: under an EUC-JP locale the system's error texts (EUC-JP there) come
+# out in UTF-8 like the rest, exactly as under ja_JP.UTF-8. The locales are made here.
+locales="$work/locales"
+mkdir -p "$locales"
+if localedef -i ja_JP -f EUC-JP "$locales/ja_JP.eucJP" 2>/dev/null &&
+  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" 2>/dev/null; then
+  for command in check dump; do
+    args=("$work/missing.dat")
+    [ "$command" = dump ] && args=(--json "$work/missing.dat")
+    utf8=$(LOCPATH="$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$tool" "$command" "${args[@]}" 2>&1)
+    euc=$(LOCPATH="$locales" LANG=ja_JP.eucJP LC_ALL=ja_JP.eucJP "$tool" "$command" "${args[@]}" 2>&1)
+    if [ "$euc" = "$utf8" ] && iconv -f UTF-8 -t UTF-8 <<<"$euc" >/dev/null 2>&1; then pass; else
+      fail "$command under ja_JP.eucJP: '$euc', under ja_JP.UTF-8: '$utf8'"
+    fi
+    # With the C library's Japanese messages installed the reason is Japanese, else English.
+    if grep -qF -e "そのようなファイルやディレクトリはありません" -e "No such file or directory" <<<"$euc"; then pass; else
+      fail "$command under ja_JP.eucJP names no reason: '$euc'"
+    fi
+  done
+else
+  echo "skipped: the EUC-JP locale cannot be made here (localedef, /usr/share/i18n)" >&2
+fi
+
 finish
