@@ -1,5 +1,7 @@
 #include "core/FileWriting.h"
 
+#include "core/SystemText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,7 +22,7 @@ namespace {
 constexpr unsigned PermissionBits = 07777;
 
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 Result systemFailure(int error) {
