@@ -19,4 +19,9 @@ QString dataPath(const QString& folder, const QString& name);
 // True when a regular file of that path exists; folders do not count.
 bool fileExists(const QString& path);
 
+// The name in `folder` that a name the learner typed means: the typed name itself when an entry
+// has it, else the one entry whose name is the same text after Unicode normalisation (NFC), such as
+// a Mac's decomposed 「ガイド.dat」 for a typed 「ガイド.dat」, else the typed name.
+QString typedName(const QString& folder, const QString& typed);
+
 } // namespace zelk

@@ -18,6 +18,8 @@ private slots:
     void dataPath();
     void fileExists_data();
     void fileExists();
+    void typedName_data();
+    void typedName();
 };
 
 void DataFolderTest::workingFileNames() {
@@ -71,6 +73,37 @@ void DataFolderTest::fileExists() {
     QVERIFY(
         QFile::link(dir.filePath(QStringLiteral("gone.dat")), dir.filePath(QStringLiteral("dangling.dat"))));
     QTEST(zelk::fileExists(zelk::dataPath(dir.path(), entry)), "exists");
+}
+
+void DataFolderTest::typedName_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant");
+
+    const QString composed = QStringLiteral("ガイド.dat");
+    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+    QVERIFY(composed != decomposed);
+    QTest::newRow("a Mac's decomposed name, typed composed")
+        << QStringList{decomposed} << composed << decomposed;
+    QTest::newRow("a composed name, typed decomposed") << QStringList{composed} << decomposed << composed;
+    QTest::newRow("both spellings stand: the one typed")
+        << QStringList{composed, decomposed} << composed << composed;
+    QTest::newRow("no such name: the typed one")
+        << QStringList{decomposed} << QStringLiteral("ガイド2.dat") << QStringLiteral("ガイド2.dat");
+    // Case and width are other names on a Linux file system.
+    QTest::newRow("another case") << QStringList{QStringLiteral("Guide.dat")} << QStringLiteral("guide.dat")
+                                  << QStringLiteral("guide.dat");
+    QTest::newRow("half-width kana stay another name")
+        << QStringList{QStringLiteral("ｶﾞｲﾄﾞ.dat")} << composed << composed;
+}
+
+void DataFolderTest::typedName() {
+    QFETCH(QStringList, entries);
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    for (const QString& name : entries)
+        zelk::test::writeBytes(dir.filePath(name), "a\r\n");
+    QTEST(zelk::typedName(dir.path(), typed), "meant");
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)
