@@ -157,6 +157,8 @@ private slots:
     void saveWritesEditText_data();
     void saveWritesEditText();
     void typedLineBreaksSaveAsCrLf();
+    void typedNameMeansDecomposedFile_data();
+    void typedNameMeansDecomposedFile();
     void deleteRemovesNamedFile_data();
     void deleteRemovesNamedFile();
     void failuresKeepEditorOpen_data();
@@ -622,6 +624,35 @@ void EditorTest::typedLineBreaksSaveAsCrLf() {
     QTest::keyClicks(box, QStringLiteral("C"));
     t.click("Command3");
     QCOMPARE(folder.readBytes(QStringLiteral("typed.dat")), QByteArray("A\r\nB\r\nC\r\n"));
+}
+
+void EditorTest::typedNameMeansDecomposedFile_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << QStringLiteral("Command3");
+    QTest::newRow("delete") << QStringLiteral("sakujyo");
+}
+
+void EditorTest::typedNameMeansDecomposedFile() {
+    // A folder from a Mac holds 「ガイド.dat」 decomposed; the learner types it as every input
+    // method writes it, composed.
+    QFETCH(QString, button);
+    const QString typed = QStringLiteral("ガイド.dat");
+    const QString macName = typed.normalized(QString::NormalizationForm_D);
+    TempDataFolder folder;
+    folder.writeLines(macName, {QStringLiteral("古い")});
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(typed);
+    t.editBox()->setPlainText(QStringLiteral("新しい"));
+    t.click(button.toLatin1().constData());
+
+    QCOMPARE(t.reopened->count(), 1);
+    if (button == u"Command3") {
+        // No second file that looks the same: the Mac's file holds the new text.
+        QCOMPARE(folderEntries(folder.path()), QStringList{macName});
+        QCOMPARE(folder.readBytes(macName), sjis(QStringLiteral("新しい")) + "\r\n");
+    } else {
+        QCOMPARE(folderEntries(folder.path()), QStringList());
+    }
 }
 
 void EditorTest::deleteRemovesNamedFile_data() {

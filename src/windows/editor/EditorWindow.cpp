@@ -255,7 +255,8 @@ void EditorWindow::save() {
     }
     // The name is a name in the data folder: one with a path separator fails like any bad name.
     // A link of the user's own is written through, as desktop editors do; nobody else's is.
-    if (!saveFileIn(m_lists.dataFolder(), Text1->text(), saved.bytes,
+    // A typed name that matches a Mac's decomposed one means that file, not a second one like it.
+    if (!saveFileIn(m_lists.dataFolder(), typedName(m_lists.dataFolder(), Text1->text()), saved.bytes,
                     SaveRules{.replaceExisting = true, .writeThroughOwnLink = true})) {
         showFailure(this, saveFailureText());
         return;
@@ -266,7 +267,7 @@ void EditorWindow::save() {
 void EditorWindow::remove() {
     if (!confirm(this, deleteQuestion()))
         return;
-    if (!deleteFileIn(m_lists.dataFolder(), Text1->text())) {
+    if (!deleteFileIn(m_lists.dataFolder(), typedName(m_lists.dataFolder(), Text1->text()))) {
         showFailure(this, deleteFailureText());
         return;
     }
