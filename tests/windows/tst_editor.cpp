@@ -365,38 +365,38 @@ void EditorTest::loadShowsFileLines_data() {
     QTest::addColumn<bool>("scratchBefore");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("workingCopy");
-    QTest::addColumn<QByteArray>("savedUnchanged");
+    QTest::addColumn<QByteArray>("savedUnchanged"); // a last line without its end gains one
 
     QTest::newRow("lines A and B") << QByteArray("A\r\nB\r\n") << true << QStringLiteral("A\nB\n")
-                                   << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                   << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("empty file") << QByteArray() << false << QString() << QByteArray("\r\n")
                                 << QByteArray("\r\n");
     QTest::newRow("last line without CR LF") << QByteArray("A\r\nB") << true << QStringLiteral("A\nB\n")
-                                             << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                             << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r\n") << false << QStringLiteral("A\nB\n")
-                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("lone LF ends a line") << QByteArray("A\nB\r\n") << false << QStringLiteral("A\nB\n")
-                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     // LF CR is one line end, not an empty line between two.
     QTest::newRow("LF CR ends a line") << QByteArray("A\n\rB\n\r") << false << QStringLiteral("A\nB\n")
-                                       << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                       << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     // A file of mixed line ends is saved with the one it uses most.
     QTest::newRow("mostly LF") << QByteArray("A\nB\r\nC\n") << false << QStringLiteral("A\nB\nC\n")
-                               << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\nB\nC\n\n");
+                               << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\nB\nC\n");
     QTest::newRow("mostly lone CR") << QByteArray("A\rB\rC\r\n") << false << QStringLiteral("A\nB\nC\n")
-                                    << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\rB\rC\r\r");
+                                    << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\rB\rC\r");
     QTest::newRow("blank lines") << QByteArray("\r\n\r\nA\r\n") << false << QStringLiteral("\n\nA\n")
-                                 << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n\r\n");
+                                 << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n");
     const QByteArray japanese = sjis(QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ"));
     QTest::newRow("Japanese, commas and quotes")
         << japanese + "\r\n"
         << true << QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ\n") << japanese + "\r\n\r\n"
-        << japanese + "\r\n\r\n";
+        << japanese + "\r\n";
     const QByteArray page = crlfLines(TempDataFolder::page());
     QTest::newRow("one page") << page << true
                               << TempDataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n')
                               << page + "\r\n"
-                              << page + "\r\n";
+                              << page;
 }
 
 void EditorTest::loadShowsFileLines() {
@@ -422,7 +422,7 @@ void EditorTest::loadShowsFileLines() {
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), file);
 
-    // Saved unchanged, the file gains one empty line.
+    // Saved unchanged, the file keeps its bytes, or takes the form of its line ends.
     t.click("Command3");
     QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), savedUnchanged);
     QCOMPARE(t.reopened->count(), 1);
@@ -453,7 +453,7 @@ void EditorTest::loadOfVanishedFileKeepsText() {
     // A save then writes that text under that name, and no file under the vanished one.
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
-    QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first + "\r\n");
+    QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first);
     QVERIFY(!folder.exists(QStringLiteral("gone.dat")));
 }
 
@@ -532,8 +532,18 @@ void EditorTest::unchangedSaveKeepsFileForm() {
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
     QCOMPARE(m_messages->shown.size(), 1);
-    // Byte for byte, apart from the one empty line every save adds.
-    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file + lineEnd);
+    // Byte for byte: no empty line is added at the end.
+    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file);
+
+    // Loaded and saved unchanged once more, the file is still the same.
+    EditorUnderTest again(folder.path());
+    QVERIFY(again.clickFile(QStringLiteral("twin.dat")));
+    again.click("Command3");
+    QCOMPARE(again.reopened->count(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file);
+    // The working copy keeps its form: the lines, each with CR LF, and one more CR LF.
+    if (lineEnd == "\r\n")
+        QCOMPARE(folder.readBytes(QStringLiteral("kpri.da1")), file + "\r\n");
 }
 
 void EditorTest::typedTextInUtf8FileStaysAsTyped() {
@@ -559,8 +569,10 @@ void EditorTest::saveWritesEditText_data() {
                                << QByteArray("\r\n");
     QTest::newRow("no break after the last line")
         << QStringLiteral("a.dat") << QByteArray() << QStringLiteral("A\nB") << QByteArray("A\r\nB\r\n");
-    QTest::newRow("break after the last line") << QStringLiteral("a.txt") << QByteArray()
-                                               << QStringLiteral("A\nB\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("break after the last line")
+        << QStringLiteral("a.txt") << QByteArray() << QStringLiteral("A\nB\n") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("empty line at the end")
+        << QStringLiteral("a.txt") << QByteArray() << QStringLiteral("A\n\n") << QByteArray("A\r\n\r\n");
     QTest::newRow("Japanese text") << QStringLiteral("日本語.dat") << QByteArray()
                                    << QStringLiteral("漢字,かな\nｶﾀｶﾅ　～")
                                    << sjis(QStringLiteral("漢字,かな")) + "\r\n" +
@@ -929,9 +941,8 @@ void EditorTest::interruptedSaveKeepsOldFile() {
     QCOMPARE(t.reopened->count(), 1);
     const QByteArray saved = folder.readBytes(QStringLiteral("old.dat"));
     QVERIFY(saved.size() > 64 * 1024);
-    QVERIFY(saved.endsWith("\r\n\r\n"));
-    QCOMPARE(Cp932::decode(saved).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-             big + QLatin1Char('\n'));
+    QVERIFY(!saved.endsWith("\r\n\r\n"));
+    QCOMPARE(Cp932::decode(saved).replace(QLatin1String("\r\n"), QLatin1String("\n")), big);
 }
 
 void EditorTest::savePermissions_data() {
@@ -1033,7 +1044,7 @@ void EditorTest::shuffledUtf8FileSavesInItsForm() {
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
     QCOMPARE(folder.readBytes(QStringLiteral("shuffled.dat")),
-             (result.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8());
+             (result.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 void EditorTest::shuffleFailures_data() {
