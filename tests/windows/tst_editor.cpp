@@ -28,6 +28,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,12 @@ private:
     QStringList m_paths;
 };
 
+// The name of the user the tests' children run as.
+QString childUserName() {
+    const struct passwd* entry = ::getpwuid(childUserId());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(childUserId());
+}
+
 } // namespace
 
 class EditorTest : public QObject {
@@ -174,6 +181,10 @@ private slots:
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
+    void deleteOfProtectedFileAsks_data();
+    void deleteOfProtectedFileAsks();
 
     void shuffleReplacesUnsavedEdits();
     void shuffledUtf8FileSavesInItsForm();
@@ -666,19 +677,30 @@ void EditorTest::failuresKeepEditorOpen_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
 
-    const QString saveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+    // The message the user knows, and the cause on its second line.
+    const QString saveFailure =
+        QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません\n");
     const QString deleteFailure =
-        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
-    QTest::newRow("save, empty name") << QStringLiteral("Command3") << QString() << saveFailure;
-    QTest::newRow("delete, empty name") << QStringLiteral("sakujyo") << QString() << deleteFailure;
-    QTest::newRow("save, no such folder")
-        << QStringLiteral("Command3") << QStringLiteral("nofolder/a.dat") << saveFailure;
+        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません\n");
+    const QString noName = QStringLiteral("ファイル名が入力されていません。");
+    const QString folderName = QStringLiteral("その名前はフォルダです。");
+    QTest::newRow("save, empty name") << QStringLiteral("Command3") << QString() << saveFailure + noName;
+    QTest::newRow("delete, empty name") << QStringLiteral("sakujyo") << QString() << deleteFailure + noName;
+    QTest::newRow("save, no such folder") << QStringLiteral("Command3") << QStringLiteral("nofolder/a.dat")
+                                          << saveFailure + QStringLiteral("ファイル名に「/」は使えません。");
     QTest::newRow("save, name of a folder")
-        << QStringLiteral("Command3") << QStringLiteral("sub") << saveFailure;
-    QTest::newRow("delete, no such file")
-        << QStringLiteral("sakujyo") << QStringLiteral("missing.dat") << deleteFailure;
+        << QStringLiteral("Command3") << QStringLiteral("sub") << saveFailure + folderName;
+    QTest::newRow("delete, no such file") << QStringLiteral("sakujyo") << QStringLiteral("missing.dat")
+                                          << deleteFailure + QStringLiteral("ファイルが見つかりません。");
     QTest::newRow("delete, name of a folder")
-        << QStringLiteral("sakujyo") << QStringLiteral("sub") << deleteFailure;
+        << QStringLiteral("sakujyo") << QStringLiteral("sub") << deleteFailure + folderName;
+    // 256 bytes: one more than any file system takes.
+    const QString tooLong = QString(84, QChar(0x3042)) + QStringLiteral(".dat");
+    const QString tooLongCause = QStringLiteral("ファイル名が長すぎます（255 バイトまで）。");
+    QTest::newRow("save, name too long")
+        << QStringLiteral("Command3") << tooLong << saveFailure + tooLongCause;
+    QTest::newRow("delete, name too long")
+        << QStringLiteral("sakujyo") << tooLong << deleteFailure + tooLongCause;
 }
 
 void EditorTest::failuresKeepEditorOpen() {
@@ -713,8 +735,9 @@ void EditorTest::namesLeavingTheFolderChangeNothing_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    const QString saveFailure = EditorWindow::saveFailureText();
-    const QString deleteFailure = EditorWindow::deleteFailureText();
+    const QString slash = QStringLiteral("\nファイル名に「/」は使えません。");
+    const QString saveFailure = EditorWindow::saveFailureText() + slash;
+    const QString deleteFailure = EditorWindow::deleteFailureText() + slash;
     QTest::newRow("save to the parent folder")
         << QStringLiteral("Command3") << QStringLiteral("../escaped.dat") << saveFailure;
     QTest::newRow("save into a subfolder")
@@ -926,7 +949,8 @@ void EditorTest::interruptedSaveKeepsOldFile() {
             if (t.reopened->count() != 0)
                 return 1;
             if (m_messages->shown.size() != 2 ||
-                m_messages->shown.at(1).text != EditorWindow::saveFailureText())
+                m_messages->shown.at(1).text !=
+                    EditorWindow::saveFailureText() + QStringLiteral("\nファイルが大きすぎます。"))
                 return 2;
             return 0;
         },
@@ -949,15 +973,18 @@ void EditorTest::savePermissions_data() {
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("saves");
-    QTest::newRow("read-only folder, writable file") << false << true << true;
-    QTest::newRow("writable folder, read-only file") << true << false << false;
-    QTest::newRow("read-only folder and file") << false << false << false;
+    QTest::addColumn<QString>("cause"); // the second line of the failure message
+    const QString protectedFile = QStringLiteral("ファイルの書き込みが禁止されています。");
+    QTest::newRow("read-only folder, writable file") << false << true << true << QString();
+    QTest::newRow("writable folder, read-only file") << true << false << false << protectedFile;
+    QTest::newRow("read-only folder and file") << false << false << false << protectedFile;
 }
 
 void EditorTest::savePermissions() {
     QFETCH(bool, folderWritable);
     QFETCH(bool, fileWritable);
     QFETCH(bool, saves);
+    QFETCH(QString, cause);
 
     TempDataFolder folder;
     const QByteArray before = crlfLines({QStringLiteral("古い")});
@@ -983,7 +1010,7 @@ void EditorTest::savePermissions() {
             if (t.reopened->count() == 1 && m_messages->shown.size() == 1)
                 return 0;
             if (t.reopened->count() == 0 && m_messages->shown.size() == 2 &&
-                m_messages->shown.at(1).text == EditorWindow::saveFailureText())
+                m_messages->shown.at(1).text == EditorWindow::saveFailureText() + QLatin1Char('\n') + cause)
                 return 10;
             return 1;
         },
@@ -992,6 +1019,127 @@ void EditorTest::savePermissions() {
     QCOMPARE(folder.readBytes(QStringLiteral("perm.dat")),
              saves ? sjis(QStringLiteral("新しい")) + "\r\n" : before);
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
+}
+
+void EditorTest::failureNamesItsCause_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<unsigned>("folderMode"); // the data folder's, owned by the learner
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("classmatesFile"); // the file belongs to another user
+    QTest::addColumn<QString>("message");
+
+    const QString readOnlyFolder =
+        QStringLiteral("フォルダが読み取り専用です（書き込みが許可されていません）。");
+    QTest::newRow("save of a new file in a read-only folder")
+        << QStringLiteral("Command3") << 0555u << QStringLiteral("new.dat") << false
+        << EditorWindow::saveFailureText() + QLatin1Char('\n') + readOnlyFolder;
+    QTest::newRow("delete in a read-only folder")
+        << QStringLiteral("sakujyo") << 0555u << QStringLiteral("old.dat") << false
+        << EditorWindow::deleteFailureText() + QLatin1Char('\n') + readOnlyFolder;
+    QTest::newRow("delete of a classmate's file in a sticky class folder")
+        << QStringLiteral("sakujyo") << 01777u << QStringLiteral("old.dat") << true
+        << EditorWindow::deleteFailureText() +
+               QStringLiteral("\nほかのユーザーのファイルのため、このフォルダでは削除できません。");
+}
+
+void EditorTest::failureNamesItsCause() {
+    // As an ordinary user, for whom the folder's modes hold.
+    QFETCH(QString, button);
+    QFETCH(unsigned, folderMode);
+    QFETCH(QString, name);
+    QFETCH(bool, classmatesFile);
+    QFETCH(QString, message);
+    if (classmatesFile && !runsAsRoot())
+        QSKIP("another user's file needs the tests to run as root");
+
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("old.dat"), {QStringLiteral("古い")});
+    ModeGuard guard({folder.path()});
+    // A sticky class folder is the school's; the learner's own folder is the learner's.
+    if (classmatesFile)
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
+    else
+        QVERIFY(handToChildUser(folder.filePath(QStringLiteral("old.dat")), 0644) &&
+                handToChildUser(folder.path(), folderMode));
+    const QStringList entriesBefore = folderEntries(folder.path());
+
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    t.editBox()->setPlainText(QStringLiteral("新しい"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click(button.toLatin1().constData());
+            if (t.reopened->count() != 0 || m_messages->shown.size() != 2)
+                return 1;
+            return m_messages->shown.at(1).text == message ? 0 : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folderEntries(folder.path()), entriesBefore);
+    QCOMPARE(folder.readBytes(QStringLiteral("old.dat")), sjis(QStringLiteral("古い")) + "\r\n");
+}
+
+void EditorTest::deleteOfProtectedFileAsks_data() {
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::addColumn<bool>("teachersFile"); // owned by root in a setgid class folder
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("protectedNote"); // the question names the protection and the owner
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("own writable file") << 0644u << false << int(AnswerYes) << false << true;
+    QTest::newRow("own write-protected file, Yes") << 0444u << false << int(AnswerYes) << true << true;
+    QTest::newRow("own write-protected file, No") << 0444u << false << int(AnswerNo) << true << false;
+    QTest::newRow("teacher's write-protected file, No") << 0444u << true << int(AnswerNo) << true << false;
+    QTest::newRow("teacher's write-protected file, Yes") << 0444u << true << int(AnswerYes) << true << true;
+}
+
+void EditorTest::deleteOfProtectedFileAsks() {
+    // The class folder lets the learner remove any file in it; as `rm` does, the question says
+    // when the file is write-protected and whose it is.
+    QFETCH(unsigned, fileMode);
+    QFETCH(bool, teachersFile);
+    QFETCH(int, answer);
+    QFETCH(bool, protectedNote);
+    QFETCH(bool, deleted);
+    if (teachersFile && !runsAsRoot())
+        QSKIP("a teacher's file needs the tests to run as root");
+
+    TempDataFolder folder;
+    const QString name = QStringLiteral("unit6.dat");
+    folder.writeLines(name, {QStringLiteral("先生の問題")});
+    const QByteArray filePath = QFile::encodeName(folder.filePath(name));
+    ModeGuard guard({folder.path()});
+    if (teachersFile)
+        QCOMPARE(::chmod(filePath.constData(), fileMode), 0);
+    else
+        QVERIFY(handToChildUser(folder.filePath(name), fileMode));
+    QVERIFY(handToChildUser(folder.path(), teachersFile ? 02775 : 0755));
+
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    m_messages->answers.push_back(MessageAnswer(answer));
+    const QString owner = teachersFile ? QStringLiteral("root") : childUserName();
+    const QString question =
+        EditorWindow::deleteQuestion() +
+        (protectedNote
+             ? QStringLiteral("\n「unit6.dat」は書き込みが禁止されたファイルです（所有者: %1）。").arg(owner)
+             : QString());
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 1 || m_messages->shown.first().text != question)
+                return 1;
+            if (m_messages->shown.first().buttons != MessageRequest::Buttons::YesNo)
+                return 2;
+            return t.reopened->count() == (deleted ? 1 : 0) ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folder.exists(name), !deleted);
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits() {
