@@ -152,9 +152,9 @@ void PrintServerQuery::finish(Outcome outcome, const QByteArray& output) {
         m_process->disconnect(this);
         if (m_process->state() != QProcess::NotRunning) {
             m_process->kill();
-            // The killed child is reaped when it has gone, not waited for here.
+            // The killed child is reaped when it has gone, not waited for here; it stays the
+            // query's, so that nothing of it outlives the query.
             connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
-            m_process->setParent(nullptr);
         } else {
             m_process->deleteLater();
         }

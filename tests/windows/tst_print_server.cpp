@@ -182,6 +182,8 @@ private slots:
     void pdfDestinationsMatchTheCompanion_data();
     void pdfDestinationsMatchTheCompanion();
     void queuePrintLandsWhereTheCompanionPutsIt();
+    void copiesReachTheSheet_data();
+    void copiesReachTheSheet();
     void refusedAndWaitingJobs_data();
     void refusedAndWaitingJobs();
     void serverSilentMidJobEndsWithAMessage();
@@ -439,6 +441,46 @@ void PrintServerTest::queuePrintLandsWhereTheCompanionPutsIt() {
     QVERIFY(near(got->bordersY.last() - got->bordersY.first(), 8 * 25.6));
     QVERIFY2(qAbs(got->borderRight - got->borderLeft - 172.0) <= 0.1,
              qPrintable(QString::number(got->borderRight - got->borderLeft)));
+}
+
+void PrintServerTest::copiesReachTheSheet_data() {
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("three copies in the PDF file") << true << 3;
+    QTest::newRow("two copies on the printer") << false << 2;
+}
+
+// The copies chosen in the dialog are the sheets that come out, the same page each.
+void PrintServerTest::copiesReachTheSheet() {
+    QFETCH(bool, toFile);
+    QFETCH(int, copies);
+    if (!toFile && !needServer())
+        return;
+    const QString job = QStringLiteral("zelk-copies-%1").arg(QCoreApplication::applicationPid());
+    const QString file = m_folder->filePath(QStringLiteral("copies.pdf"));
+    QFile::remove(file);
+    const QStringList before = QDir(PrintServer::anonymousFolder()).entryList({QStringLiteral("*.pdf")});
+    PrintSteps steps;
+    steps.jobName = job;
+    steps.areaHelper = AreaHelper;
+    steps.dialog = [&](PrintDialog& dialog) {
+        if (toFile)
+            dialog.chooseFile(file);
+        else
+            dialog.choosePrinter(QStringLiteral("zfit"));
+        dialog.setCopies(copies);
+        return true;
+    };
+    bool printed = false;
+    QVERIFY(printThroughWindow(steps, &printed));
+    QVERIFY(printed);
+    const QString output = toFile ? file : m_server->waitForOutput(before, job);
+    QVERIFY(!output.isEmpty());
+    const auto removeOutput = qScopeGuard([&output, toFile] {
+        if (!toFile)
+            QFile::remove(output);
+    });
+    QCOMPARE(infoOf(output).pages, copies);
 }
 
 void PrintServerTest::refusedAndWaitingJobs_data() {
