@@ -26,8 +26,11 @@ PrintDialog::PrintDialog(const QStringList& printers, const QString& defaultPrin
     const int chosen = m_printers->findData(defaultPrinter);
     m_printers->setCurrentIndex(!defaultPrinter.isEmpty() && chosen >= 0 ? chosen : m_printers->count() - 1);
 
+    m_printers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_file = new QLineEdit(QDir::home().filePath(QStringLiteral("zelk.pdf")), this);
     m_file->setObjectName(QStringLiteral("fileName"));
+    // Room for a path of a folder or two under the home folder.
+    m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 48);
     m_copies = new QSpinBox(this);
     m_copies->setObjectName(QStringLiteral("copies"));
     m_copies->setRange(1, 99);
