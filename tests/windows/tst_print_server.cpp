@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -178,6 +179,8 @@ private slots:
     void init();
     void reasonWithoutTheProgramsPath_data();
     void reasonWithoutTheProgramsPath();
+    void dialogChoice_data();
+    void dialogChoice();
     void dialogOffersOnlyWhatReachesTheJob();
     void pdfDestinationsMatchTheCompanion_data();
     void pdfDestinationsMatchTheCompanion();
@@ -621,6 +624,44 @@ void PrintServerTest::reasonWithoutTheProgramsPath() {
     QFETCH(QString, program);
     QFETCH(QString, reason);
     QCOMPARE(lpReason(errors, program), reason);
+}
+
+void PrintServerTest::dialogChoice_data() {
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("defaultPrinter");
+    QTest::addColumn<QString>("fileName"); // typed into the file field when the PDF file is chosen
+    QTest::addColumn<QString>("shown");    // the printer entry shown
+    QTest::addColumn<bool>("printable");   // whether 印刷 can be pressed
+    const QStringList two{QStringLiteral("office"), QStringLiteral("lab")};
+    const QString pdf = PrintDialog::pdfEntryText();
+    QTest::newRow("the server's default")
+        << two << QStringLiteral("lab") << QString() << QStringLiteral("lab") << true;
+    QTest::newRow("no default: the first printer")
+        << two << QString() << QString() << QStringLiteral("office") << true;
+    QTest::newRow("a default the list does not hold")
+        << two << QStringLiteral("gone") << QString() << QStringLiteral("office") << true;
+    QTest::newRow("no printer: the PDF file") << QStringList() << QString() << QString() << pdf << true;
+    QTest::newRow("the PDF file without a name")
+        << QStringList() << QString() << QStringLiteral("  ") << pdf << false;
+}
+
+// What the dialog shows chosen when it opens, and that a PDF file needs a name.
+void PrintServerTest::dialogChoice() {
+    QFETCH(QStringList, printers);
+    QFETCH(QString, defaultPrinter);
+    QFETCH(QString, fileName);
+    QFETCH(QString, shown);
+    QFETCH(bool, printable);
+    PrintDialog dialog(printers, defaultPrinter, &m_owner);
+    const auto* entries = dialog.findChild<QComboBox*>(QStringLiteral("printerName"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+    QVERIFY(entries && file);
+    QCOMPARE(entries->currentText(), shown);
+    QCOMPARE(entries->count(), printers.size() + 1);
+    QCOMPARE(file->isEnabled(), shown == PrintDialog::pdfEntryText());
+    if (!fileName.isNull())
+        file->setText(fileName);
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("print"))->isEnabled(), printable);
 }
 
 // The dialog lists the server's printers with its default chosen, and the PDF file last; it

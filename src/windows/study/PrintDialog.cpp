@@ -23,8 +23,9 @@ PrintDialog::PrintDialog(const QStringList& printers, const QString& defaultPrin
         m_printers->addItem(name, name);
     // Its data is empty: no queue has an empty name.
     m_printers->addItem(pdfEntryText(), QString());
-    const int chosen = m_printers->findData(defaultPrinter);
-    m_printers->setCurrentIndex(!defaultPrinter.isEmpty() && chosen >= 0 ? chosen : m_printers->count() - 1);
+    // The default, else the first printer as the print system lists them, else the PDF file.
+    const int chosen = defaultPrinter.isEmpty() ? -1 : m_printers->findData(defaultPrinter);
+    m_printers->setCurrentIndex(chosen >= 0 ? chosen : 0);
 
     m_printers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_file = new QLineEdit(QDir::home().filePath(QStringLiteral("zelk.pdf")), this);

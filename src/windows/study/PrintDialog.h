@@ -19,8 +19,8 @@ class PrintDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrintDialog)
 public:
-    // printers: the server's queues; defaultPrinter is chosen when it is one of them. The PDF
-    // file is the last entry, and the chosen one when there is no printer.
+    // printers: the server's queues; defaultPrinter is chosen when it is one of them, else the
+    // first queue. The PDF file is the last entry, and the chosen one when there is no printer.
     PrintDialog(const QStringList& printers, const QString& defaultPrinter, QWidget* owner);
 
     static QString pdfEntryText() { return QStringLiteral("PDF ファイルに出力"); }
