@@ -752,6 +752,18 @@ void PrintServerTest::serverStopsWhileTheDialogIsOpen() {
     QCOMPARE(pendingJobs(), QStringList());
     const QStringList files = QDir(PrintServer::anonymousFolder()).entryList({job + QStringLiteral("*")});
     QCOMPARE(files, QStringList());
+
+    // Printing again is what brings a sheet.
+    window.setPrintDialogStep([](PrintDialog& again) {
+        again.choosePrinter(QStringLiteral("zfit"));
+        return again.printer() == QStringLiteral("zfit");
+    });
+    window.print();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    const QString output = m_server->waitForOutput(files, job);
+    QVERIFY2(!output.isEmpty(), qPrintable(m_server->log()));
+    QFile::remove(output);
 }
 
 void PrintServerTest::exitWithAJobOnItsWay_data() {
