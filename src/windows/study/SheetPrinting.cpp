@@ -73,6 +73,8 @@ QString areaHelperPath() {
     return {};
 }
 
+// The companion's printable area, 2.5 mm inside the paper: an unadjusted mark lands at its sheet
+// position. The PDF file has it, and a printer whose own area could not be asked.
 QMarginsF baseMargins() {
     const double base = sheet::BaseOffset;
     return QMarginsF(base, base, base, base);
