@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils python3
   cups cups-client cups-bsd printer-driver-cups-pdf
   dpkg-dev file lintian desktop-file-utils
+  fuse3 fusefat exfat-fuse ntfs-3g dosfstools exfatprogs
   locales libc-l10n
 )
 

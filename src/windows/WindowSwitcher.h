@@ -52,6 +52,8 @@ class WindowSwitcher final : public QObject {
     Q_DISABLE_COPY_MOVE(WindowSwitcher)
 public:
     explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
+    // Deletes the windows it opened that are still there, and with them what they started.
+    ~WindowSwitcher() override;
 
     void start();
 
@@ -94,6 +96,8 @@ private:
     void watch(QWidget* window);
     void scheduleEndCheck();
     void endIfNoWindowLeft();
+    // Ends what the program started (prints on their way) and then the program.
+    void endProgram();
 
     class FocusFollower;
 
