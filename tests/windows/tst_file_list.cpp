@@ -1,8 +1,11 @@
 #include "support/TestSupport.h"
 #include "windows/files/FileList.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -15,6 +18,8 @@ class FileListTest : public QObject {
 private slots:
     void init();
     void listsDataFilesOnlySortedByName();
+    void entriesOfEveryKind_data();
+    void entriesOfEveryKind();
     void keyboardMoveReportsTheNewSelection();
     void focusWithoutSelectionReportsNothing();
     void clickOnTheSelectedNameReportsItAgain();
@@ -52,6 +57,45 @@ void FileListTest::listsDataFilesOnlySortedByName() {
     for (int row = 0; row < m_list->count(); ++row)
         names << m_list->item(row)->text();
     QCOMPARE(names, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+}
+
+void FileListTest::entriesOfEveryKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("data file") << QStringLiteral("file") << true;
+    QTest::newRow("link to a data file") << QStringLiteral("file link") << true;
+    // Listed, so that a click says that it cannot be read rather than nothing.
+    QTest::newRow("link to a device") << QStringLiteral("device link") << true;
+    QTest::newRow("link that points nowhere") << QStringLiteral("dangling link") << false;
+    QTest::newRow("folder with a data file's name") << QStringLiteral("folder") << false;
+    QTest::newRow("link to a folder") << QStringLiteral("folder link") << false;
+    QTest::newRow("hidden file (a Mac's ._ file)") << QStringLiteral("hidden") << false;
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << false;
+}
+
+void FileListTest::entriesOfEveryKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, listed);
+    const QString name = kind == u"hidden" ? QStringLiteral("._単語.dat") : QStringLiteral("単語.dat");
+    const QString path = m_folder->filePath(name);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (kind == u"file" || kind == u"hidden")
+        m_folder->writeBytes(name, "x\r\n");
+    else if (kind == u"file link")
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("b.dat")), path));
+    else if (kind == u"device link")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    else if (kind == u"dangling link")
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("gone.dat")), path));
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"folder link")
+        QVERIFY(QFile::link(m_folder->path(), path));
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    m_list->refresh();
+    QCOMPARE(m_list->findItems(name, Qt::MatchExactly).size(), listed ? 1 : 0);
+    QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
 }
 
 void FileListTest::keyboardMoveReportsTheNewSelection() {

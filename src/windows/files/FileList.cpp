@@ -1,11 +1,50 @@
 #include "windows/files/FileList.h"
 
-#include <QDir>
+#include "windows/files/FolderEntries.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zelk {
 
+namespace {
+
+bool hasDataFileExtension(QByteArrayView name) {
+    if (name.size() < 4 || name[name.size() - 4] != '.')
+        return false;
+    const QByteArrayView extension = name.last(3);
+    return extension.compare("dat", Qt::CaseInsensitive) == 0 ||
+           extension.compare("txt", Qt::CaseInsensitive) == 0;
+}
+
+// The data files of `folder`, sorted by name, case ignored; names that differ only in case keep a
+// fixed order among themselves.
+QStringList dataFileNames(const QString& folder) {
+    QStringList names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
+    // Each name is folded once rather than in every comparison, into bytes that compare as fast as
+    // memory does (UTF-8 keeps the order of the characters).
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (QString& name : names) {
+        QByteArray key = name.toCaseFolded().toUtf8();
+        keyed.emplace_back(std::move(key), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names.append(std::move(name));
+    return names;
+}
+
+} // namespace
+
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of the same font: the view need not measure 100,000 of them.
+    setUniformItemSizes(true);
     // What is reported is always the selected name: a new selection, by mouse or keyboard, reports
     // it; a click on the name that is already selected reports it again.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -27,19 +66,13 @@ void FileList::setFolder(const QString& folder) {
 }
 
 bool FileList::isDataFileName(const QString& name) {
-    return name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ||
-           name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    return hasDataFileExtension(name.toUtf8());
 }
 
 void FileList::refresh() {
     m_filling = true;
     clear();
-    // Matched here rather than by name filters: those compile a regular expression each, and
-    // the expression library is otherwise never loaded.
-    const QDir dir(m_folder);
-    QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    names.removeIf([](const QString& name) { return !isDataFileName(name); });
-    addItems(names);
+    addItems(dataFileNames(m_folder));
     m_filling = false;
 }
 

@@ -1,10 +1,13 @@
 #include "windows/files/FolderList.h"
 
+#include "windows/files/FolderEntries.h"
 #include "windows/files/Volumes.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace zelk {
 
@@ -61,9 +64,13 @@ void FolderList::fill() {
     setCurrentRow(count() - 1);
 
     // Subfolders of the current folder; an unreadable folder simply has none.
+    // Read without a look at every entry: the folder may hold a whole course's files.
     const QDir current(m_path);
-    const QStringList subfolders = current.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                     QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    QStringList subfolders = folderEntryNames(m_path, EntryKind::Folder);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(subfolders.begin(), subfolders.end(),
+              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     for (const QString& name : subfolders) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name, this);
         item->setData(PathRole, current.absoluteFilePath(name));

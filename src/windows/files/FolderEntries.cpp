@@ -1,0 +1,58 @@
+#include "windows/files/FolderEntries.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelk {
+
+QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView)) {
+    QStringList names;
+    const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* const dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith('.') || (wanted && !wanted(name)))
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat status {};
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISLNK(status.st_mode)   ? DT_LNK
+                   : S_ISDIR(status.st_mode) ? DT_DIR
+                   : S_ISREG(status.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            // A link counts as what it points to; anything but a folder is a file here, so that a
+            // load can refuse a link to a device with its message.
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0 ||
+                S_ISDIR(status.st_mode) != (kind == EntryKind::Folder))
+                continue;
+        } else if (type != (kind == EntryKind::File ? DT_REG : DT_DIR)) {
+            continue;
+        }
+        QString text = utf8.decode(name);
+        if (utf8.hasError()) {
+            utf8.resetState();
+            continue;
+        }
+        names.append(std::move(text));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace zelk

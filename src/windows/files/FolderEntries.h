@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace zelk {
+
+enum class EntryKind { File, Folder };
+
+// The names of the entries of one kind in `folder`, read from the folder as bytes: `wanted`, when
+// given, judges each name's bytes before anything else, and only a link or an entry of unknown
+// type is looked up (a link counts as what it points to, anything but a folder as a file; one that
+// points nowhere is left out).
+// So a folder of a whole course, 100,000 files, reads in tens of milliseconds where a look at
+// every entry takes a second. Hidden names stay out, as in every file dialog, and so do names
+// that are not UTF-8. Unsorted.
+QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView) = nullptr);
+
+} // namespace zelk
