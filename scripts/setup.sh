@@ -10,7 +10,8 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils python3
   cups cups-client cups-bsd printer-driver-cups-pdf
-  dpkg-dev file lintian desktop-file-utils
+  dpkg-dev file lintian desktop-file-utils appstream
+  qt6-gtk-platformtheme
 )
 
 missing=()

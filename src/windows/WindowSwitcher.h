@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/files/StartRequest.h"
 #include "windows/study/StudyTables.h"
 
 #include <QObject>
@@ -53,7 +54,10 @@ class WindowSwitcher final : public QObject {
 public:
     explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
 
-    void start();
+    // Opens the splash. Every window's lists start at the request's folder (the current folder
+    // when it names none); its file, when it names one, is opened in the first main window once
+    // that shows, as if the learner had clicked it in the file list.
+    void start(const StartRequest& request = {});
 
     OpeningWindow* opening() const;
     MainWindow* mainWindow() const;
@@ -107,6 +111,7 @@ private:
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
     QObject* m_closing = nullptr; // the window the switcher is closing now
+    QString m_startFile;          // the file the first main window opens
     bool m_endCheckQueued = false;
     bool m_mainQueued = false;
     bool m_ended = false;

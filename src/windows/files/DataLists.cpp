@@ -8,6 +8,23 @@
 
 namespace zelk {
 
+namespace {
+
+QString& chosenStartFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void DataLists::setStartFolder(const QString& folder) {
+    chosenStartFolder() = folder;
+}
+
+QString DataLists::startFolder() {
+    return chosenStartFolder().isEmpty() ? QDir::currentPath() : chosenStartFolder();
+}
+
 DataLists DataLists::create(QWidget* parent) {
     DataLists lists;
     lists.drive = new DriveList(parent);
@@ -25,7 +42,7 @@ DataLists DataLists::create(QWidget* parent) {
     QObject::connect(lists.drive, &DriveList::folderChosen, folder, &FolderList::setPath);
     QObject::connect(folder, &FolderList::pathChanged, files, &FileList::setFolder);
 
-    const QString start = QDir::currentPath();
+    const QString start = startFolder();
     lists.drive->showVolumeOf(start);
     folder->setPath(start);
     return lists;

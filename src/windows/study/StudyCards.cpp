@@ -9,6 +9,8 @@
 #include "windows/study/CardSlot.h"
 #include "windows/widgets/TextBox.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -130,6 +132,17 @@ void StudyCards::loadFile(const QString& name) {
             showFailure(m_window, loadFailureText(name));
         m_widgets.lists.files->refresh();
     }
+}
+
+void StudyCards::openFile(const QString& path) {
+    const QFileInfo file(path);
+    if (QDir::cleanPath(file.absolutePath()) != m_widgets.lists.dataFolder()) {
+        if (reportsLoadFailures)
+            showFailure(m_window, loadFailureText(file.fileName()));
+        return;
+    }
+    if (!m_widgets.lists.files->selectName(file.fileName()))
+        loadFile(file.fileName());
 }
 
 void StudyCards::shuffle() {

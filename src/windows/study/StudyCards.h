@@ -65,6 +65,11 @@ public:
     void turnAll(int face);
 
     void loadFile(const QString& name);
+    // A file named when the program started, taken as a click on it in the file list would be:
+    // selected there and loaded, or loaded by name when the list does not show it (a name of
+    // another pattern, a file gone). A file outside the data folder (its folder does not exist)
+    // gets the load's message and loads nothing.
+    void openFile(const QString& path);
     void shuffle();
 
     // StudyWindowSteps
