@@ -244,15 +244,18 @@ class Scenario(ProgramSession):
                    "%s holds %s" % (fixtures.IMPORTED, fixtures.page_one_lines(data)))
 
     def start(self):
-        self.step("start: the splash alone, then the main window alone", "splash", "main")
+        self.step("start as `zelkora FOLDER`: the splash alone, then the main window alone", "splash", "main")
+        # Started from elsewhere with the data folder named, as a terminal or a file manager
+        # does: the lists show that folder, and every later load and shuffle works there.
         if self.window_manager == "none":
-            self.launch({"QT_QPA_PLATFORM": "xcb"})
+            environment = {"QT_QPA_PLATFORM": "xcb"}
         else:
             # A learner's Wayland desktop with Xwayland beside it: no QT_QPA_PLATFORM, a Wayland
             # session (whose socket is not there). The program asks for X itself, where it places
             # its windows, and Qt has no Wayland plugin to complain about.
-            self.launch({"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
-                         "WAYLAND_DISPLAY": "wayland-zelkora-e2e"})
+            environment = {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
+                           "WAYLAND_DISPLAY": "wayland-zelkora-e2e"}
+        self.launch(environment, [self.data], self.work)
         splash_shot = False
 
         def main_open():

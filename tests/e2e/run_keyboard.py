@@ -18,7 +18,7 @@ from xsession import (Abort, Display, file_bytes, live_geometry, run, screenshot
                       wait_until)
 import fixtures  # noqa: E402
 from session import ProgramSession  # noqa: E402
-from run_e2e import (card_rect, classify, is_blue, is_red, moved, ONE_CARD_PANEL,  # noqa: E402
+from run_e2e import (card_rect, classify, is_blue, is_red, moved, twips, ONE_CARD_PANEL,  # noqa: E402
                      MAIN_CLIENT_HEIGHT, MAIN_STATUS_HEIGHT)
 
 # From card 1's strip, the main window's first focus: the nine other cards, the drive list and the
@@ -237,13 +237,65 @@ class KeyboardScenario(ProgramSession):
                               % (self.display.mapped(), hex(focused())))
 
 
+# The file list: its place in the main window's client area and its width.
+MAIN_FILE_LIST = (twips(8880), twips(2390), twips(2535), twips(1710))
+
+
+def is_selection(r, g, b):  # the selected row's highlight, a mid blue
+    return b > 150 and r < 120 and 100 <= g <= 200
+
+
+class OpenFileScenario(KeyboardScenario):
+    """`zelkora FILE`, as a file manager's "Open With" or a terminal starts it: from another folder,
+    the program opens in the file's folder with that file loaded and selected in the file list."""
+
+    def __init__(self, program, artefacts, work):
+        super().__init__(program, artefacts, work)
+        self.prefix = "file-"
+
+    def run(self):
+        fixtures.write_data_folder(self.data)
+        self.display = Display(os.path.join(self.artefacts, "x-events-file.log"), kind_of)
+
+        def steps():
+            self.step("start as `zelkora FOLDER/kanji.TXT` from another folder", "splash", "main")
+            self.launch({"QT_QPA_PLATFORM": "xcb"}, [self.path("kanji.TXT")], self.work)
+            main = self.window_with_focus(["main"], "the main window")
+            self.working_copy("kanji.TXT", "kpri.da1 to hold kanji.TXT after the start")
+            self.check(file_bytes(os.path.join(self.work, fixtures.VICTIM)) == fixtures.VICTIM_TEXT,
+                       "the file behind the archive's kpri.da1 link changed on the load at start")
+            self.faces(main, is_blue, "every card to show its question after the start")
+            # kanji.TXT is the list's second row (after animals.dat): the highlight starts one row
+            # height below the list's top.
+            origin = self.main_origin(main)
+            rect = moved(MAIN_FILE_LIST, origin)
+
+            def highlighted_rows():
+                image = screenshot(self.shot("started"))
+                rows = [y for y in range(rect[3])
+                        if image.count((rect[0], rect[1] + y, rect[2], 1), is_selection) > rect[2] // 2]
+                return rows if rows else None
+
+            rows = wait_until(highlighted_rows, "a selected row in the file list")
+            top, height = rows[0], len(rows)
+            self.check(rows == list(range(top, top + height)) and height - 4 <= top <= height + 6,
+                       "the file list's selection covers rows %s, not the second row alone" % rows)
+            self.leave()
+            self.step("done")
+
+        return self.run_steps(steps, lambda: "mapped windows: %s" % self.display.mapped())
+
+
 def main():
     program, artefacts, work = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
     started = time.monotonic()
     ok = KeyboardScenario(program, artefacts, work).run()
     print("keyboard only: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
-    return 0 if ok else 1
+    started = time.monotonic()
+    opened = OpenFileScenario(program, artefacts, os.path.join(work, "open-file")).run()
+    print("started with a file: %s in %.1f s" % ("passed" if opened else "FAILED", time.monotonic() - started))
+    return 0 if ok and opened else 1
 
 
 if __name__ == "__main__":
