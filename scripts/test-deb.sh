@@ -25,8 +25,17 @@ echo "-- install"
 $SUDO dpkg -i "$deb" >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive $SUDO apt-get -f install -y -qq >/dev/null
 dpkg-query -W -f='${Status}\n' zelkora | grep -q "install ok installed"
 
-echo "-- desktop entry and icon"
-desktop-file-validate /usr/share/applications/zelkora.desktop
+echo "-- desktop entry, metainfo and icon"
+desktop=/usr/share/applications/zelkora.desktop
+metainfo=/usr/share/metainfo/io.github.zelkora.zelkora.metainfo.xml
+test -f "$desktop"
+test -f "$metainfo"
+desktop-file-validate "$desktop"
+# Offline: the screenshots' addresses are checked for their form, not fetched.
+appstreamcli validate --no-net --strict "$metainfo"
+grep -q '^Exec=zelkora %f$' "$desktop"
+grep -q '^MimeType=text/plain;$' "$desktop"
+grep -q '<launchable type="desktop-id">zelkora.desktop</launchable>' "$metainfo"
 test -f /usr/share/icons/hicolor/48x48/apps/zelkora.png
 test -f /usr/share/icons/hicolor/scalable/apps/zelkora.svg
 
