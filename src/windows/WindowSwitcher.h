@@ -25,6 +25,7 @@ enum class WaitNoticeKind;
 //   program start                             open opening
 //   opening's timer (400 ms)                  close opening; open zelkmain
 //   zelkmain opens                            close opening if still open
+//   the first zelkmain is on the screen       open the start file in it (zelkora FILE)
 //   "1 Card", "１カードモード(&O)"            open zelk1; close zelkmain
 //   zelk1 "戻る(&X)"                          open zelkmain; close zelk1
 //   "ﾃﾞｰﾀ編集" (button, menu, toolbar 2)      open hensyuu, modal over zelkmain

@@ -22,17 +22,21 @@
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 using namespace zelk;
 
 namespace {
 
-const QStringList windowNames{QStringLiteral("main"), QStringLiteral("one-card"), QStringLiteral("editor")};
+const QStringList windowNames{QStringLiteral("main"), QStringLiteral("one-card"), QStringLiteral("editor"),
+                              QStringLiteral("menu")};
 
 // Breeze Dark's colours, as Plasma writes them into kdeglobals.
 const char kdeDarkColours[] = "[Colors:Button]\n"
@@ -92,7 +96,8 @@ int renderWindows(int argc, char* argv[]) {
     oneCard->study().loadFile(QStringLiteral("lesson.dat"));
     editor->findChild<FileList*>(QStringLiteral("File1"))->selectName(QStringLiteral("lesson.dat"));
     QTest::qWait(50);
-    const QList<QWidget*> windows{main->centralWidget(), oneCard.get(), editor};
+    QMenu* fileMenu = main->menuBar()->actions().constFirst()->menu();
+    const QList<QWidget*> windows{main->centralWidget(), oneCard.get(), editor, fileMenu};
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (!windows[i]->grab().save(QDir(out).filePath(windowNames[i] + QStringLiteral(".png"))))
             return 3;
@@ -128,6 +133,7 @@ private slots:
     void cardsLookAlike_data();
     void cardsLookAlike();
     void plainDesktopKeepsItsLook();
+    void themeChangeWhileRunningKeepsTheLook();
 
 private:
     // Renders the windows in a child under `environment`; the drawings by window name.
@@ -278,10 +284,27 @@ void DarkDesktopTest::plainDesktopKeepsItsLook() {
         QVERIFY2(desktopLook[name] == programLook[name], qPrintable(name));
 }
 
+// A desktop that switches its theme while the program runs hands Qt its colours again, the
+// tooltips' among them; once the change has gone through, the program's own are back.
+void DarkDesktopTest::themeChangeWhileRunningKeepsTheLook() {
+    installProgramLook();
+    QPalette dark(QColor(50, 50, 50));
+    dark.setColor(QPalette::ToolTipBase, QColor(20, 20, 20));
+    QApplication::setPalette(dark);
+    QToolTip::setPalette(dark);
+    QWidget window;
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(&window, &change);
+    QTRY_COMPARE(QToolTip::palette(), programPalette());
+    QCOMPARE(QApplication::palette(), programPalette());
+    QCOMPARE(programPalette().color(QPalette::Window), QColor(239, 239, 239));
+    QCOMPARE(programPalette().color(QPalette::Base), QColor(Qt::white));
+}
+
 int main(int argc, char* argv[]) {
     if (argc > 2 && qstrcmp(argv[1], "--render") == 0)
         return renderWindows(argc, argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     DarkDesktopTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
