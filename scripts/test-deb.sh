@@ -12,6 +12,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_TESTS=OF
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/zelkora_*.deb)
+echo "-- metainfo and desktop entry of the package, together (the launchable entry must be there)"
+tree=$(mktemp -d)
+dpkg-deb -x "$deb" "$tree"
+appstreamcli validate-tree --no-net --strict "$tree"
+rm -rf "$tree"
 echo "-- lintian"
 if command -v lintian >/dev/null; then
   out=$(lintian "$deb" 2>&1 | grep -v 'running with root' || true)
