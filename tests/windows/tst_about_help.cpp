@@ -448,7 +448,9 @@ void TestAboutHelp::helpLooksInTheDataFolderOnly() {
 // folder the program was started in stays unopened.
 void TestAboutHelp::helpFolderIsTheInstalledDataFolder() {
     HelpLauncher::setHelpFolder(QString());
-    QCOMPARE(HelpLauncher::helpFolder(), QStringLiteral(ZELK_INSTALLED_DATA_DIR));
+    QCOMPARE(HelpLauncher::helpFolder(), QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/" ZELK_DATA_DIR_FROM_BIN)));
+    QVERIFY(HelpLauncher::helpFolder().endsWith(QLatin1String("/share/zelkora")));
     writeFile(QDir(m_start.path()).filePath(QStringLiteral("zelk.chm")));
     if (QFileInfo::exists(QDir(HelpLauncher::helpFolder()).filePath(QStringLiteral("zelk.chm"))))
         QSKIP("an installed zelk.chm stands in the data folder of this machine");

@@ -51,7 +51,10 @@ void placeBeside(QWidget* window, QWidget* owner) {
 } // namespace
 
 QString HelpLauncher::helpFolder() {
-    return chosenHelpFolder().isEmpty() ? QStringLiteral(ZELK_DATA_DIR) : chosenHelpFolder();
+    if (!chosenHelpFolder().isEmpty())
+        return chosenHelpFolder();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" ZELK_DATA_DIR_FROM_BIN));
 }
 
 void HelpLauncher::setHelpFolder(const QString& folder) {

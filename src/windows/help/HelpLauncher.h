@@ -20,7 +20,7 @@ public:
     using Opener = std::function<bool(const QUrl& file)>;
 
     // The folder the help file is looked for in: the program's installed data folder
-    // (share/zelkora under the install prefix).
+    // (share/zelkora beside the bin folder that holds the program).
     static QString helpFolder();
     // Puts another folder in its place; an empty one goes back to the installed one.
     static void setHelpFolder(const QString& folder);
