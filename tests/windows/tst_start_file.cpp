@@ -191,6 +191,9 @@ void StartFileTest::firstMainWindow_data() {
     QTest::newRow("a file that does not exist: the load's message in its folder")
         << QStringLiteral("gone.dat") << true << QString() << QString() << placeholder
         << QStringLiteral("gone.dat");
+    QTest::newRow("a named pipe: the load's message, no wait for a writer")
+        << QStringLiteral("pipe.dat") << true << QString() << QString() << placeholder
+        << QStringLiteral("pipe.dat");
     QTest::newRow("a folder that does not exist: the message, the start folder, nothing of it loaded")
         << QStringLiteral("none/lesson.dat") << false << QString() << QString() << placeholder
         << QStringLiteral("lesson.dat");
@@ -205,6 +208,8 @@ void StartFileTest::firstMainWindow() {
     QFETCH(QString, failedName);
 
     const QString data = QDir(m_data->path()).absolutePath();
+    if (argument == QLatin1String("pipe.dat"))
+        QCOMPARE(::mkfifo(QFile::encodeName(m_data->filePath(argument)).constData(), 0644), 0);
     startWith(argument == QLatin1String("-")
                   ? QStringList{}
                   : QStringList{QDir::cleanPath(data + QLatin1Char('/') + argument)});
