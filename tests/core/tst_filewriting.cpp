@@ -74,6 +74,8 @@ private slots:
     void foldersBehindForeignLinks_data();
     void foldersBehindForeignLinks();
     void savedFileKeepsGroupAndMode();
+    void savedFileIsNoMoreOpenThanItsText_data();
+    void savedFileIsNoMoreOpenThanItsText();
 };
 
 void FileWritingTest::overwrite_data() {
@@ -414,6 +416,65 @@ void FileWritingTest::savedFileKeepsGroupAndMode() {
     QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(permissions(file), 0640u);
     QCOMPARE(unsigned(linkStatus(file).st_gid), childUserId());
+}
+
+void FileWritingTest::savedFileIsNoMoreOpenThanItsText_data() {
+    QTest::addColumn<QString>("before"); // what stands at the name: "", "own file" or a planted kind
+    QTest::addColumn<unsigned>("beforeMode");
+    QTest::addColumn<int>("source"); // the permissions of the file the text came from; -1: typed
+    QTest::addColumn<bool>("sourceBehindLink");
+    QTest::addColumn<unsigned>("expected");
+
+    QTest::newRow("typed text, new name") << QString() << 0u << -1 << false << 0644u;
+    QTest::newRow("text of a private file, new name") << QString() << 0u << 0600 << false << 0600u;
+    // A classmate's link to the learner's diary (600), opened in the editor and saved: the file
+    // that takes the link's place in the class folder is as private as the diary.
+    QTest::newRow("classmate's link to a private file")
+        << QStringLiteral("classmate's link") << 0u << 0600 << true << 0600u;
+    QTest::newRow("own dangling link, private text")
+        << QStringLiteral("dangling link") << 0u << 0600 << false << 0600u;
+    // Replaced files keep their permissions, but never let others write.
+    QTest::newRow("own file open to all") << QStringLiteral("own file") << 0666u << -1 << false << 0664u;
+    QTest::newRow("classmate's file open to all")
+        << QStringLiteral("classmate's file") << 0777u << -1 << false << 0705u;
+    QTest::newRow("classmate's set-user-ID file")
+        << QStringLiteral("classmate's file") << 04777u << -1 << false << 0705u;
+}
+
+void FileWritingTest::savedFileIsNoMoreOpenThanItsText() {
+    QFETCH(QString, before);
+    QFETCH(unsigned, beforeMode);
+    QFETCH(int, source);
+    QFETCH(bool, sourceBehindLink);
+    QFETCH(unsigned, expected);
+    if (needsSecondUser(before) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString path = home.inFolder(QStringLiteral("unit6.dat"));
+    if (before == QLatin1String("own file")) {
+        writeBytes(path, "old\r\n");
+        QVERIFY(handToChildUser(path, beforeMode));
+    } else if (!before.isEmpty()) {
+        QVERIFY(home.plant(before, QStringLiteral("unit6.dat")));
+        if (beforeMode != 0)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), beforeMode), 0);
+    }
+    SaveRules rules{.replaceExisting = true, .writeThroughOwnLink = true};
+    if (source >= 0) {
+        FileAccess access = dataFile(unsigned(source));
+        access.direct = !sourceBehindLink;
+        rules.source = access;
+    }
+    const int status = asLearner([&] {
+        ::umask(022);
+        return saveFile(path, "the learner's text\r\n", rules) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    QVERIFY(isPlainFile(path));
+    QCOMPARE(readBytes(path), QByteArray("the learner's text\r\n"));
+    QCOMPARE(unsigned(linkStatus(path).st_mode & 07777), expected);
 }
 
 QTEST_GUILESS_MAIN(FileWritingTest)

@@ -181,6 +181,8 @@ private slots:
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
+    void newFileIsNoMoreOpenThanItsText_data();
+    void newFileIsNoMoreOpenThanItsText();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
     void deleteOfProtectedFileAsks_data();
@@ -1019,6 +1021,38 @@ void EditorTest::savePermissions() {
     QCOMPARE(folder.readBytes(QStringLiteral("perm.dat")),
              saves ? sjis(QStringLiteral("新しい")) + "\r\n" : before);
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
+}
+
+void EditorTest::newFileIsNoMoreOpenThanItsText_data() {
+    QTest::addColumn<int>("loadedMode"); // the permissions of the file loaded first; -1: text typed
+    QTest::addColumn<unsigned>("savedMode");
+    QTest::newRow("typed text") << -1 << 0644u;
+    QTest::newRow("text of a readable file") << 0644 << 0644u;
+    QTest::newRow("text of a private file") << 0600 << 0600u;
+}
+
+void EditorTest::newFileIsNoMoreOpenThanItsText() {
+    // A private file's text saved under a new name in the same folder does not become readable
+    // by everybody.
+    QFETCH(int, loadedMode);
+    QFETCH(unsigned, savedMode);
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("diary.dat"), {QStringLiteral("秘密")});
+    const QByteArray diary = QFile::encodeName(folder.filePath(QStringLiteral("diary.dat")));
+    QCOMPARE(::chmod(diary.constData(), loadedMode < 0 ? 0600 : mode_t(loadedMode)), 0);
+    const mode_t umaskBefore = ::umask(022);
+    EditorUnderTest t(folder.path());
+    if (loadedMode >= 0)
+        QVERIFY(t.clickFile(QStringLiteral("diary.dat")));
+    else
+        t.editBox()->setPlainText(QStringLiteral("秘密"));
+    t.nameBox()->setText(QStringLiteral("copy.dat"));
+    t.click("Command3");
+    ::umask(umaskBefore);
+    QCOMPARE(t.reopened->count(), 1);
+    struct stat saved {};
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath(QStringLiteral("copy.dat"))).constData(), &saved), 0);
+    QCOMPARE(unsigned(saved.st_mode & 0777), savedMode);
 }
 
 void EditorTest::failureNamesItsCause_data() {
