@@ -74,6 +74,8 @@ private slots:
     void foldersBehindForeignLinks_data();
     void foldersBehindForeignLinks();
     void savedFileKeepsGroupAndMode();
+    void awkwardNames_data();
+    void awkwardNames();
     void savedFileIsNoMoreOpenThanItsText_data();
     void savedFileIsNoMoreOpenThanItsText();
 };
@@ -416,6 +418,44 @@ void FileWritingTest::savedFileKeepsGroupAndMode() {
     QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(permissions(file), 0640u);
     QCOMPARE(unsigned(linkStatus(file).st_gid), childUserId());
+}
+
+void FileWritingTest::awkwardNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken"); // a file has the name before the save
+    // 255 bytes is the longest name a file system takes; the temporary file beside it must fit
+    // too.
+    const QString longest = QString(83, QChar(0x554F)) + QStringLiteral("-1.dat");
+    QTest::newRow("255 bytes, new") << longest << false;
+    QTest::newRow("255 bytes, replaced") << longest << true;
+    QTest::newRow("250 bytes of ASCII") << QString(246, QLatin1Char('w')) + QStringLiteral(".dat") << true;
+    QTest::newRow("a newline") << QStringLiteral("two\nlines.dat") << true;
+    QTest::newRow("a leading dash") << QStringLiteral("-f.dat") << true;
+    QTest::newRow("a leading dot") << QStringLiteral(".hidden.dat") << false;
+    QTest::newRow("spaces and quotes") << QStringLiteral(" 'a' \"b\" .dat") << true;
+}
+
+void FileWritingTest::awkwardNames() {
+    // Saved, replaced and deleted by the name itself, with nothing else left in the folder.
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QVERIFY(QFile::encodeName(name).size() <= 255);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (taken)
+        writeBytes(dir.filePath(name), "old\r\n");
+    const SaveRules editor{.replaceExisting = true, .writeThroughOwnLink = true};
+    const Result saved = saveFileIn(dir.path(), name, "new\r\n", editor);
+    QVERIFY2(saved, qPrintable(saved.message()));
+    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+    // Without replacing, the taken name fails and keeps its file.
+    const Result again = saveFileIn(dir.path(), name, "other\r\n", SaveRules{.replaceExisting = false});
+    QVERIFY(!again);
+    QCOMPARE(again.cause(), QStringLiteral("同じ名前のファイルがすでにあります。"));
+    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
+    QVERIFY(deleteFileIn(dir.path(), name));
+    QCOMPARE(entries(dir.path()), QStringList());
 }
 
 void FileWritingTest::savedFileIsNoMoreOpenThanItsText_data() {
