@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
+#include "support/UsbStick.h"
 #include "windows/WindowSwitcher.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
@@ -48,6 +49,16 @@ QByteArray crlfLines(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += sjis(line) + "\r\n";
     return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList folderEntries(const QString& folder) {
@@ -187,6 +198,10 @@ private slots:
     void failureNamesItsCause();
     void deleteOfProtectedFileAsks_data();
     void deleteOfProtectedFileAsks();
+    void loadSaveNewAndDeleteOnStick_data();
+    void loadSaveNewAndDeleteOnStick();
+    void writeProtectedStickNamesTheMedium_data();
+    void writeProtectedStickNamesTheMedium();
 
     void shuffleReplacesUnsavedEdits();
     void shuffledUtf8FileSavesInItsForm();
@@ -1174,6 +1189,89 @@ void EditorTest::deleteOfProtectedFileAsks() {
         limits);
     QCOMPARE(status, 0);
     QCOMPARE(folder.exists(name), !deleted);
+}
+
+namespace {
+void addStickRows() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : UsbStick::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+} // namespace
+
+void EditorTest::loadSaveNewAndDeleteOnStick_data() {
+    addStickRows();
+}
+
+void EditorTest::loadSaveNewAndDeleteOnStick() {
+    // A learner's lesson stick, used by the learner, an ordinary user: a load, an unchanged save,
+    // a new file and a deletion, as on the local disk.
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray lesson = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit2.dat")), "old\r\n"));
+    EditorUnderTest t(stick.path());
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            if (!t.clickFile(QStringLiteral("unit1.dat")))
+                return 1;
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit3.dat"));
+            t.editBox()->setPlainText(QStringLiteral("新しい問題\n"));
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit2.dat"));
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 3)
+                return 2;
+            return t.reopened->count() == 3 ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit3.dat"))),
+             sjis(QStringLiteral("新しい問題")) + "\r\n");
+    // The load's working copy beside them, and nothing else: no temporary file stays.
+    QCOMPARE(
+        folderEntries(stick.path()),
+        (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("unit1.dat"), QStringLiteral("unit3.dat")}));
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium_data() {
+    addStickRows();
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium() {
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind, true);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("unit1.dat"));
+    t.editBox()->setPlainText(QStringLiteral("問題"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const QString medium = QStringLiteral("\n読み取り専用のメディアです。");
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 4 || t.reopened->count() != 0)
+                return 1;
+            if (m_messages->shown.at(1).text != EditorWindow::saveFailureText() + medium)
+                return 2;
+            // No file of that name: the deletion finds nothing to remove before the medium matters.
+            return m_messages->shown.at(3).text.startsWith(EditorWindow::deleteFailureText()) ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folderEntries(stick.path()), QStringList());
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits() {
