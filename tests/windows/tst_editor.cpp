@@ -202,6 +202,7 @@ private slots:
     void loadSaveNewAndDeleteOnStick();
     void writeProtectedStickNamesTheMedium_data();
     void writeProtectedStickNamesTheMedium();
+    void fullStickKeepsOldFile();
 
     void shuffleReplacesUnsavedEdits();
     void shuffledUtf8FileSavesInItsForm();
@@ -617,6 +618,11 @@ void EditorTest::saveWritesEditText_data() {
     QTest::newRow("middle dot") << QStringLiteral("dot.dat") << QByteArray() << QStringLiteral("A\u00B7B")
                                 << QByteArray("A\x81\x45"
                                               "B\r\n");
+    // The longest name a file system takes, and a name that reads like an option.
+    QTest::newRow("name of 255 bytes") << QString(83, QChar(0x554F)) + QStringLiteral("-1.dat")
+                                       << QByteArray(5000, 'x') << QStringLiteral("A") << QByteArray("A\r\n");
+    QTest::newRow("leading dash") << QStringLiteral("-f.dat") << QByteArray() << QStringLiteral("A")
+                                  << QByteArray("A\r\n");
     QTest::newRow("existing file replaced") << QStringLiteral("old.dat") << QByteArray(5000, 'x')
                                             << QStringLiteral("new") << QByteArray("new\r\n");
 }
@@ -1272,6 +1278,47 @@ void EditorTest::writeProtectedStickNamesTheMedium() {
         limits);
     QCOMPARE(status, 0);
     QCOMPARE(folderEntries(stick.path()), QStringList());
+}
+
+void EditorTest::fullStickKeepsOldFile() {
+    // NTFS reports a full disk as such (fusefat and exfat-fuse do not), so the cause reads true.
+    const QString kind = QStringLiteral("ntfs");
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray before = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("old.dat")), before));
+    QFile filler(stick.filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    const QStringList entriesBefore = folderEntries(stick.path());
+
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("old.dat"));
+    QString text;
+    for (int line = 0; line < 20000; ++line)
+        text += QStringLiteral("%1行目：あいうえお\n").arg(line);
+    t.editBox()->setPlainText(text);
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            if (m_messages->shown.size() != 2 || t.reopened->count() != 0)
+                return 1;
+            return m_messages->shown.at(1).text ==
+                           EditorWindow::saveFailureText() + QStringLiteral("\nディスクに空きがありません。")
+                       ? 0
+                       : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("old.dat"))), before);
+    QCOMPARE(folderEntries(stick.path()), entriesBefore);
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits() {
