@@ -194,6 +194,8 @@ private slots:
     void savePermissions();
     void newFileIsNoMoreOpenThanItsText_data();
     void newFileIsNoMoreOpenThanItsText();
+    void vanishedFolderIsNamed_data();
+    void vanishedFolderIsNamed();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
     void deleteOfProtectedFileAsks_data();
@@ -1074,6 +1076,30 @@ void EditorTest::newFileIsNoMoreOpenThanItsText() {
     struct stat saved {};
     QCOMPARE(::stat(QFile::encodeName(folder.filePath(QStringLiteral("copy.dat"))).constData(), &saved), 0);
     QCOMPARE(unsigned(saved.st_mode & 0777), savedMode);
+}
+
+void EditorTest::vanishedFolderIsNamed_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("save") << QStringLiteral("Command3") << EditorWindow::saveFailureText();
+    QTest::newRow("delete") << QStringLiteral("sakujyo") << EditorWindow::deleteFailureText();
+}
+
+void EditorTest::vanishedFolderIsNamed() {
+    // The stick was pulled, or the folder removed, while the editor showed it.
+    QFETCH(QString, button);
+    QFETCH(QString, failure);
+    TempDataFolder outer;
+    QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("unit")));
+    outer.writeLines(QStringLiteral("unit/a.dat"), {QStringLiteral("A")});
+    EditorUnderTest t(outer.filePath(QStringLiteral("unit")));
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
+    QVERIFY(QDir(outer.filePath(QStringLiteral("unit"))).removeRecursively());
+    t.click(button.toLatin1().constData());
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, failure + QStringLiteral("\nフォルダが見つかりません。"));
+    QCOMPARE(t.reopened->count(), 0);
+    QVERIFY(!QFileInfo::exists(outer.filePath(QStringLiteral("unit"))));
 }
 
 void EditorTest::failureNamesItsCause_data() {
