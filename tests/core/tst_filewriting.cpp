@@ -5,6 +5,7 @@
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 #include "support/PlantedFolder.h"
+#include "support/UsbStick.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,8 @@ private slots:
     void foldersBehindForeignLinks_data();
     void foldersBehindForeignLinks();
     void savedFileKeepsGroupAndMode();
+    void newNamesOnSticks_data();
+    void newNamesOnSticks();
     void awkwardNames_data();
     void awkwardNames();
     void savedFileIsNoMoreOpenThanItsText_data();
@@ -418,6 +421,45 @@ void FileWritingTest::savedFileKeepsGroupAndMode() {
     QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(permissions(file), 0640u);
     QCOMPARE(unsigned(linkStatus(file).st_gid), childUserId());
+}
+
+void FileWritingTest::newNamesOnSticks_data() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : UsbStick::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void FileWritingTest::newNamesOnSticks() {
+    // FAT32 and exFAT can neither rename without replacing nor give a file a second name: a name
+    // that must be free is still taken only while it is free, and a write that fails leaves
+    // nothing behind.
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    writeBytes(stick.filePath(QStringLiteral("taken.dat")), "the learner's own\r\n");
+    const SaveRules keep{.replaceExisting = false, .writeThroughOwnLink = false};
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    limits.fileSizeLimit = 64 * 1024;
+    const int status = runInChild(
+        [&] {
+            if (!saveFile(stick.filePath(QStringLiteral("new.dat")), "cards\r\n", keep))
+                return 1;
+            const Result taken = saveFile(stick.filePath(QStringLiteral("taken.dat")), "cards\r\n", keep);
+            if (taken || taken.cause() != QStringLiteral("同じ名前のファイルがすでにあります。"))
+                return 2;
+            // More than the child may write: the write fails part-way.
+            const Result tooLarge =
+                saveFile(stick.filePath(QStringLiteral("large.dat")), QByteArray(200 * 1024, 'x'), keep);
+            return tooLarge ? 3 : 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("new.dat"))), QByteArray("cards\r\n"));
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("taken.dat"))), QByteArray("the learner's own\r\n"));
+    QCOMPARE(entries(stick.path()), (QStringList{QStringLiteral("new.dat"), QStringLiteral("taken.dat")}));
 }
 
 void FileWritingTest::awkwardNames_data() {
