@@ -38,6 +38,10 @@ stick_unavailable() { # kind
     echo "no /dev/fuse on this machine (a container without FUSE)"
     return 0
   fi
+  if [ "$(id -u)" -ne 0 ] && ! { [ -r /dev/fuse ] && [ -w /dev/fuse ]; }; then
+    echo "/dev/fuse is not open to this user"
+    return 0
+  fi
   # With fuse3's fusermount, exfat-fuse mounts nothing for an ordinary user (it hands fusermount
   # an option that only the old one took); root mounts the image through a loop device for them.
   if [ "${1:-}" = exfat ] && [ "$(id -u)" -ne 0 ]; then
