@@ -14,6 +14,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace zelk;
@@ -77,6 +78,7 @@ private slots:
     void savedFileKeepsGroupAndMode();
     void newNamesOnSticks_data();
     void newNamesOnSticks();
+    void fullStickKeepsNoHalfFile();
     void awkwardNames_data();
     void awkwardNames();
     void savedFileIsNoMoreOpenThanItsText_data();
@@ -460,6 +462,34 @@ void FileWritingTest::newNamesOnSticks() {
     QCOMPARE(readBytes(stick.filePath(QStringLiteral("new.dat"))), QByteArray("cards\r\n"));
     QCOMPARE(readBytes(stick.filePath(QStringLiteral("taken.dat"))), QByteArray("the learner's own\r\n"));
     QCOMPARE(entries(stick.path()), (QStringList{QStringLiteral("new.dat"), QStringLiteral("taken.dat")}));
+}
+
+void FileWritingTest::fullStickKeepsNoHalfFile() {
+    // On exFAT the bytes go to the temporary file first and then once more to the new name: with
+    // room for the first copy only, the second write fails, and the file it made goes again.
+    const QString kind = QStringLiteral("exfat");
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    struct statvfs room {};
+    QCOMPARE(::statvfs(QFile::encodeName(stick.path()).constData(), &room), 0);
+    const qint64 text = 4 * 1024 * 1024;
+    const qint64 filler = qint64(room.f_bavail) * qint64(room.f_frsize) - text * 3 / 2;
+    QVERIFY(filler > 0);
+    writeBytes(stick.filePath(QStringLiteral("filler")), QByteArray(filler, 'f'));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            const Result saved =
+                saveFile(stick.filePath(QStringLiteral("words-01.dat")), QByteArray(text, 'x'),
+                         SaveRules{.replaceExisting = false, .writeThroughOwnLink = false});
+            return saved ? 1 : 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(entries(stick.path()), QStringList{QStringLiteral("filler")});
 }
 
 void FileWritingTest::awkwardNames_data() {
