@@ -12,6 +12,8 @@ declare -A allowed=(
     [core]="core"
     [core/tables]="core/tables"
     [print]="core print"
+    # The printable-area helper is a program of its own on the print library.
+    [print/area]="print"
     [tools]="core print tools"
     [windows/widgets]="windows/widgets"
     [windows/files]="windows/widgets windows/files"

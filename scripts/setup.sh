@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   dpkg-dev file lintian desktop-file-utils appstream
   qt6-gtk-platformtheme
+  fuse3 fusefat exfat-fuse ntfs-3g dosfstools exfatprogs
 )
 
 missing=()

@@ -36,7 +36,11 @@ QString editTextFromLines(QByteArrayView lines, const TextCodec& codec) {
 
 SavedText savedBytes(QStringView editText, const FileFormat& format) {
     SavedText saved;
-    const QString text = withLineFeeds(editText);
+    QString text = withLineFeeds(editText);
+    // A load shows every line followed by a break: the text ends with one unless the user took it
+    // away, and a line without its end gets one.
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
     EncodedText encoded = format.codec().encode(text);
     if (!encoded.ok) {
         saved.ok = false;
@@ -47,7 +51,6 @@ SavedText savedBytes(QStringView editText, const FileFormat& format) {
     }
     // No byte of a multi-byte character is 0x0A in either encoding, so every 0x0A is a line break.
     QByteArray& bytes = encoded.bytes;
-    bytes.append('\n');
     if (format.lineEnd() != LineEnd::Lf)
         bytes.replace(QByteArrayView("\n", 1), format.lineEndBytes());
     if (format.codec().hasByteOrderMark())

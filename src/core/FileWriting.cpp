@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,27 +24,82 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-Result systemFailure(int error) {
-    return Result::failure(systemReason(error));
+// Where a step failed, which decides what its error means to the user: a new file refused by its
+// folder means a read-only folder, the file itself refused means a write-protected file, and a
+// deletion refused although the folder is writable means somebody else's file in a sticky folder.
+enum class Place { File, Folder, Deletion };
+
+// The cause of a failed file step in a few words, in the program's own language whatever the
+// locale: the editor shows it under its message.
+QString causeOf(int error, Place place) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        if (place == Place::Folder || (place == Place::Deletion && error == EACCES))
+            return QStringLiteral("フォルダが読み取り専用です（書き込みが許可されていません）。");
+        if (place == Place::Deletion)
+            return QStringLiteral("ほかのユーザーのファイルのため、このフォルダでは削除できません。");
+        return QStringLiteral("ファイルの書き込みが禁止されています。");
+    case EROFS:
+        return QStringLiteral("読み取り専用のメディアです。");
+    case ENAMETOOLONG:
+        return QStringLiteral("ファイル名が長すぎます（%1 バイトまで）。").arg(NAME_MAX);
+    case ENOENT:
+    case ENOTDIR:
+        return place == Place::Folder ? QStringLiteral("フォルダが見つかりません。")
+                                      : QStringLiteral("ファイルが見つかりません。");
+    case ENOSPC:
+        return QStringLiteral("ディスクに空きがありません。");
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量の上限に達しています。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎます。");
+    case EISDIR:
+        return QStringLiteral("その名前はフォルダです。");
+    case EEXIST:
+        return QStringLiteral("同じ名前のファイルがすでにあります。");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクです。リンクの先には書き込みません。");
+    case EIO:
+        return QStringLiteral("メディアの読み書きでエラーが起きました。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("ファイルが使用中です。");
+    default:
+        return QStringLiteral("ファイルを扱えませんでした（エラー番号 %1）。").arg(error);
+    }
+}
+
+Result systemFailure(int error, Place place = Place::File) {
+    return Result::failure(systemReason(error), error, causeOf(error, place));
 }
 
 Result folderFailure(const QString& path) {
-    return Result::failure(QStringLiteral("「%1」はフォルダです").arg(path));
+    return Result::failure(QStringLiteral("「%1」はフォルダです").arg(path), EISDIR,
+                           causeOf(EISDIR, Place::File));
 }
 
 Result unusualFailure(const QString& path) {
-    return Result::failure(QStringLiteral("「%1」は通常のファイルではありません").arg(path));
+    return Result::failure(QStringLiteral("「%1」は通常のファイルではありません").arg(path), EINVAL,
+                           QStringLiteral("通常のファイルではありません（デバイスやパイプなど）。"));
 }
 
 Result linkFailure(const QString& path) {
     return Result::failure(
-        QStringLiteral("「%1」はシンボリックリンクです。リンクの先には書き込みません").arg(path));
+        QStringLiteral("「%1」はシンボリックリンクです。リンクの先には書き込みません").arg(path), ELOOP,
+        causeOf(ELOOP, Place::File));
 }
 
 Result malformedNameFailure(const QString& name) {
-    return Result::failure(QStringLiteral("「%1」はファイル名として使えません").arg(name));
+    return Result::failure(QStringLiteral("「%1」はファイル名として使えません").arg(name), EINVAL,
+                           QStringLiteral("ファイル名に「/」は使えません。"));
 }
 
+Result takenFailure(const QString& message) {
+    return Result::failure(message, EEXIST, causeOf(EEXIST, Place::File));
+}
+
+// The one place where a name becomes the bytes given to the system.
 QByteArray encoded(const QString& name) {
     return QFile::encodeName(name);
 }
@@ -227,12 +283,13 @@ Result overwriteInPlace(const OpenFolder& folder, const QString& name, QByteArra
     return systemFailure(error);
 }
 
-// A new hidden file beside `name`, made under a name nobody had: -1 with errno set when the folder
-// takes no new file.
-int makeTemporaryFile(const OpenFolder& folder, const QString& name, mode_t mode, QByteArray& temporaryName) {
+// A new hidden file in the folder, made under a name nobody had: -1 with errno set when the folder
+// takes no new file. The name is short and of its own, so it fits beside a name of any length the
+// file system allows.
+int makeTemporaryFile(const OpenFolder& folder, mode_t mode, QByteArray& temporaryName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = '.' + encoded(name) + '.' +
-                        QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(8);
+        temporaryName =
+            ".zelk-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(8) + ".tmp";
         const int fd = ::openat(folder.fd(), temporaryName.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
@@ -242,7 +299,8 @@ int makeTemporaryFile(const OpenFolder& folder, const QString& name, mode_t mode
 }
 
 // Gives the temporary file the name `name`. Without `replace`, the name must still be free at this
-// very moment: a file that appeared there since the checks stays and the save fails.
+// very moment: a file that appeared there since the checks stays and the save fails. -1 with errno
+// EPERM when the file system offers no way to take a name only while it is free.
 int commitName(const OpenFolder& folder, const QByteArray& temporaryName, const QByteArray& name,
                bool replace) {
     if (replace)
@@ -267,7 +325,10 @@ bool isBareName(const QString& name) {
 
 // A name that stands for the folder itself or leads out of it.
 Result bareNameRefusal(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty())
+        return Result::failure(QStringLiteral("「%1」はフォルダです").arg(pathIn(folder, name)), EISDIR,
+                               QStringLiteral("ファイル名が入力されていません。"));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
         return folderFailure(pathIn(folder, name));
     if (!isBareName(name))
         return malformedNameFailure(name);
@@ -316,17 +377,49 @@ SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, QString name, bool
     }
 }
 
-// Gives the saved file the group and permissions of the file it replaces (or the usual ones less
-// the umask for a new file). Where a shared folder handed the new file its own group and the old
-// one cannot be had, the group may read and write nothing.
-void setSavedMode(int fd, const struct stat* replaced) {
+// Gives the saved file the group and permissions of the file it replaces, or for a new file the
+// usual ones less the umask, no more open than the file its text came from. Where a shared folder
+// handed the new file its own group and the old one cannot be had, the group may read and write
+// nothing. Others never may write it, and no special bit of somebody else's file is copied: the
+// saved file is the user's own. A file system without permissions (FAT) keeps its own.
+void setSavedMode(int fd, const struct stat* replaced, const std::optional<FileAccess>& source) {
     struct stat made {};
     if (::fstat(fd, &made) != 0)
         return;
-    mode_t mode = replaced ? replaced->st_mode & PermissionBits : 0666 & ~currentUmask();
+    mode_t mode = replaced ? replaced->st_mode & 0777 : 0666 & ~currentUmask();
+    if (!replaced && source)
+        mode &= mode_t(copyPermissions(*source, made.st_gid));
     if (replaced && made.st_gid != replaced->st_gid && ::fchown(fd, uid_t(-1), replaced->st_gid) != 0)
         mode &= ~mode_t(0070);
-    (void)::fchmod(fd, mode);
+    (void)::fchmod(fd, mode & ~mode_t(S_IWOTH));
+}
+
+// The save of a new name where the file system can neither rename without replacing nor give a
+// file a second name: the name is made with O_EXCL, so a file that took it meanwhile stays, and
+// the bytes are written there. When the write fails, the file this made goes again, and only that
+// one.
+Result writeUnderFreeName(const OpenFolder& folder, const QByteArray& fileName, const QString& path,
+                          QByteArrayView bytes, const std::optional<FileAccess>& source) {
+    const int fd = ::openat(folder.fd(), fileName.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return takenFailure(QStringLiteral("「%1」は書き込みの間に作られました").arg(path));
+        return systemFailure(errno, Place::Folder);
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    setSavedMode(fd, nullptr, source);
+    qint64 written = 0;
+    if (writeAt(fd, bytes, 0, written) && ::fsync(fd) == 0)
+        return Result::success();
+    const int error = errno;
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(fd, &mine) == 0 &&
+        ::fstatat(folder.fd(), fileName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(mine, named))
+        (void)::unlinkat(folder.fd(), fileName.constData(), 0);
+    return systemFailure(error);
 }
 
 Result saveAtName(std::unique_ptr<OpenFolder> opened, const QString& givenName, QByteArrayView bytes,
@@ -347,32 +440,36 @@ Result saveAtName(std::unique_ptr<OpenFolder> opened, const QString& givenName, 
     if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return unusualFailure(path);
     if (exists && !rules.replaceExisting)
-        return Result::failure(QStringLiteral("「%1」はすでにあります").arg(path));
+        return takenFailure(QStringLiteral("「%1」はすでにあります").arg(path));
 
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
     // A file the user has made read-only is kept as it is, though its folder would let a new file
     // take its name.
     if (keepsMode && ::faccessat(folder.fd(), fileName.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
-        return Result::failure(QStringLiteral("「%1」は書き込みが禁止されています").arg(path));
+        return Result::failure(QStringLiteral("「%1」は書き込みが禁止されています").arg(path), EACCES,
+                               causeOf(EACCES, Place::File));
     QByteArray temporaryName;
     // Made for the user alone: nobody opens it before it has the old file's group and permissions.
-    const int fd = makeTemporaryFile(folder, name, 0600, temporaryName);
+    const int fd = makeTemporaryFile(folder, 0600, temporaryName);
     if (fd < 0) {
         const int error = errno;
         if (keepsMode && rules.replaceExisting && (error == EACCES || error == EPERM))
             return overwriteInPlace(folder, name, bytes);
-        return systemFailure(error);
+        return systemFailure(error, Place::Folder);
     }
     auto discard = qScopeGuard([&] { (void)::unlinkat(folder.fd(), temporaryName.constData(), 0); });
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    setSavedMode(fd, keepsMode ? &existing : nullptr);
+    setSavedMode(fd, keepsMode ? &existing : nullptr, rules.source);
     qint64 written = 0;
     if (!writeAt(fd, bytes, 0, written) || ::fsync(fd) != 0)
         return systemFailure(errno);
     if (commitName(folder, temporaryName, fileName, rules.replaceExisting) != 0) {
-        if (errno == EEXIST)
-            return Result::failure(QStringLiteral("「%1」は書き込みの間に作られました").arg(path));
-        return systemFailure(errno);
+        const int error = errno;
+        if (error == EEXIST)
+            return takenFailure(QStringLiteral("「%1」は書き込みの間に作られました").arg(path));
+        if (!rules.replaceExisting && (error == EPERM || error == ENOSYS || error == EOPNOTSUPP))
+            return writeUnderFreeName(folder, fileName, path, bytes, rules.source);
+        return systemFailure(error);
     }
     discard.dismiss();
     // The name went by the temporary file's name: it must now hold this very file, not something
@@ -384,7 +481,8 @@ Result saveAtName(std::unique_ptr<OpenFolder> opened, const QString& givenName, 
         !sameFile(mine, named)) {
         (void)::unlinkat(folder.fd(), fileName.constData(), 0);
         return Result::failure(
-            QStringLiteral("「%1」は書き込みの間に別のファイルに置き換えられました").arg(path));
+            QStringLiteral("「%1」は書き込みの間に別のファイルに置き換えられました").arg(path), 0,
+            QStringLiteral("書き込みの間にファイルが別のものに置き換えられました。"));
     }
     return Result::success();
 }
@@ -399,6 +497,8 @@ OpenFolder::OpenFolder(const OpenFolder& base, const QString& relativePath)
     : m_path(relativePath.startsWith(QLatin1Char('/')) ? relativePath : pathIn(base.path(), relativePath)) {
     if (!base.ok()) {
         m_error = base.error();
+        m_errno = base.m_errno;
+        m_cause = base.m_cause;
         return;
     }
     open(base.fd(), relativePath.isEmpty() ? QStringLiteral(".") : relativePath);
@@ -429,12 +529,17 @@ void OpenFolder::open(int base, const QString& path) {
         const ssize_t size = isLink ? ::readlinkat(link, "", target.data(), size_t(target.size())) : -1;
         if (link >= 0)
             ::close(link);
-        if (!isLink)
+        if (!isLink) {
             refusal = systemReason(error);
-        else if (status.st_uid != ::geteuid() && status.st_uid != 0)
+            m_errno = error;
+        } else if (status.st_uid != ::geteuid() && status.st_uid != 0) {
             refusal = QStringLiteral("別のユーザーのリンク「%1」を通ります").arg(QFile::decodeName(part));
-        else if (size <= 0 || size >= target.size() || ++links > 40)
+            m_errno = ELOOP;
+            m_cause = QStringLiteral("フォルダへの道に、ほかのユーザーが作ったリンクがあります。");
+        } else if (size <= 0 || size >= target.size() || ++links > 40) {
             refusal = systemReason(ELOOP);
+            m_errno = ELOOP;
+        }
         if (!refusal.isEmpty()) {
             ::close(at);
             at = -1;
@@ -448,11 +553,20 @@ void OpenFolder::open(int base, const QString& path) {
             at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
     }
-    if (at < 0 && refusal.isEmpty())
-        refusal = systemReason(errno);
+    if (at < 0 && refusal.isEmpty()) {
+        m_errno = errno;
+        refusal = systemReason(m_errno);
+    }
     m_fd = at;
-    if (m_fd < 0)
+    if (m_fd < 0) {
         m_error = QStringLiteral("フォルダ「%1」を開けません（%2）").arg(m_path, refusal);
+        if (m_cause.isEmpty())
+            m_cause = causeOf(m_errno, Place::Folder);
+    }
+}
+
+Result OpenFolder::failure() const {
+    return Result::failure(m_error, m_errno, m_cause);
 }
 
 OpenFolder::~OpenFolder() {
@@ -463,7 +577,7 @@ OpenFolder::~OpenFolder() {
 Result writeOwnFile(const OpenFolder& folder, const QString& name,
                     std::initializer_list<QByteArrayView> pieces, const FileAccess& source) {
     if (!folder.ok())
-        return Result::failure(folder.error());
+        return folder.failure();
     Result failure = Result::success();
     const int fd = openOwnFile(folder, name, source, failure);
     if (fd < 0)
@@ -509,7 +623,7 @@ FileBytes readOwnFile(const OpenFolder& folder, const QString& name) {
 
 Result removeOwnFile(const OpenFolder& folder, const QString& name) {
     if (!folder.ok())
-        return Result::failure(folder.error());
+        return folder.failure();
     if (::unlinkat(folder.fd(), encoded(name).constData(), 0) != 0)
         return systemFailure(errno);
     return Result::success();
@@ -517,7 +631,7 @@ Result removeOwnFile(const OpenFolder& folder, const QString& name) {
 
 Result clearOwnName(const OpenFolder& folder, const QString& name) {
     if (!folder.ok())
-        return Result::failure(folder.error());
+        return folder.failure();
     if (::unlinkat(folder.fd(), encoded(name).constData(), 0) != 0 && errno != ENOENT && errno != EISDIR)
         return systemFailure(errno);
     return Result::success();
@@ -536,7 +650,7 @@ void ScratchFile::close() {
 Result ScratchFile::create(const OpenFolder& folder, const QString& name, const FileAccess& source) {
     close();
     if (!folder.ok())
-        return Result::failure(folder.error());
+        return folder.failure();
     m_folder = &folder;
     m_name = name;
     m_size = 0;
@@ -596,7 +710,7 @@ Result saveFileIn(const QString& folder, const QString& name, QByteArrayView byt
         return named;
     auto opened = std::make_unique<OpenFolder>(folder);
     if (!opened->ok())
-        return Result::failure(opened->error());
+        return opened->failure();
     return saveAtName(std::move(opened), name, bytes, rules);
 }
 
@@ -612,13 +726,32 @@ Result deleteFileIn(const QString& folder, const QString& name) {
         return named;
     const OpenFolder opened(folder);
     if (!opened.ok())
-        return Result::failure(opened.error());
+        return opened.failure();
     if (::unlinkat(opened.fd(), encoded(name).constData(), 0) != 0) {
         if (errno == EISDIR)
             return folderFailure(pathIn(folder, name));
-        return systemFailure(errno);
+        return systemFailure(errno, Place::Deletion);
     }
     return Result::success();
+}
+
+std::optional<QString> writeProtectedOwner(const QString& folder, const QString& name) {
+    if (!isBareName(name))
+        return std::nullopt;
+    const OpenFolder opened(folder);
+    const QByteArray fileName = encoded(name);
+    struct stat status {};
+    if (!opened.ok() || ::fstatat(opened.fd(), fileName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (::faccessat(opened.fd(), fileName.constData(), W_OK, AT_EACCESS) == 0 || errno != EACCES)
+        return std::nullopt;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    QByteArray buffer(16384, '\0');
+    if (::getpwuid_r(status.st_uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(status.st_uid);
 }
 
 Result deleteFile(const QString& path) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 namespace zelk {
 
@@ -28,6 +29,8 @@ public:
 
     bool ok() const { return m_fd >= 0; }
     const QString& error() const { return m_error; }
+    // Why the folder could not be opened, with its error number and cause.
+    Result failure() const;
     const QString& path() const { return m_path; }
     int fd() const { return m_fd; }
 
@@ -36,6 +39,8 @@ private:
 
     QString m_path;
     QString m_error;
+    int m_errno = 0;
+    QString m_cause;
     int m_fd = -1;
 };
 
@@ -98,10 +103,17 @@ struct SaveRules {
     // desktop editors do. A link owned by someone else, or one that points nowhere, is replaced by
     // the file itself. False: a link at the name is refused.
     bool writeThroughOwnLink = false;
+    // The file the text came from, when it came from one: a new file (a new name, or one that
+    // takes the place of a link) is no more open than that file was. Without it a new file gets
+    // the usual permissions less the umask. No saved file is ever writable by others.
+    std::optional<FileAccess> source = std::nullopt;
 };
 
 // Writes `bytes` as the whole file `name` in `folder`. The bytes go to a temporary file beside it,
-// which then takes the name, so a failed or interrupted write leaves the old file as it was. In a
+// which then takes the name, so a failed or interrupted write leaves the old file as it was. Where
+// the name must be free and the file system can neither rename without replacing nor give a file a
+// second name (FAT, exFAT), the name is made afresh and exclusively and the bytes written to it: a
+// taken name still fails, and a failed write removes only the file this made. In a
 // folder where no new file can be made, an existing file is overwritten in place: the room for the
 // new bytes is taken first, and a write that fails all the same puts the old bytes back. A name
 // that holds a path separator, a folder, a device or a pipe is refused.
@@ -113,6 +125,10 @@ Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules);
 // file or a name that holds a path separator is a failure.
 Result deleteFileIn(const QString& folder, const QString& name);
 Result deleteFile(const QString& path);
+
+// The owner's name of the file `name` in `folder` when it is a regular file that the user may not
+// write (a deletion then asks as `rm` does); nothing for a writable file, a link or no file.
+std::optional<QString> writeProtectedOwner(const QString& folder, const QString& name);
 
 // Why no output may be written at `path`, checked before a command starts writing: a link (never
 // written through), a folder, a device or a pipe. Success when the name is free or a regular file.

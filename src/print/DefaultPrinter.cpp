@@ -78,6 +78,23 @@ bool schedulerRunningInLpstat(const QByteArray& output) {
     return false;
 }
 
+QStringList printersInLpstat(const QByteArray& output) {
+    // "NAME accepting requests since ..." or "NAME not accepting requests since ...", each
+    // followed by an indented reason line; a queue name holds no space.
+    QStringList names;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.isEmpty() || line.front() == ' ' || line.front() == '\t')
+            continue;
+        const QList<QByteArray> words = line.split(' ');
+        const bool accepting = words.size() >= 3 && words[1] == "accepting" && words[2] == "requests";
+        const bool refusing =
+            words.size() >= 4 && words[1] == "not" && words[2] == "accepting" && words[3] == "requests";
+        if (accepting || refusing)
+            names << QString::fromLocal8Bit(words[0]);
+    }
+    return names;
+}
+
 std::optional<QString> rememberedDefaultPrinter() {
     return remembered();
 }
@@ -99,6 +116,7 @@ PrintServerQuery::~PrintServerQuery() {
 void PrintServerQuery::start(const PrinterSources& sources) {
     m_outcome = Outcome::Pending;
     m_name = defaultPrinterName(sources);
+    m_printers.clear();
     const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
     if (lpstat.isEmpty()) {
         // The print library would know, but asking through it blocks; only printing loads it.
@@ -122,8 +140,8 @@ void PrintServerQuery::start(const PrinterSources& sources) {
     m_timer.start(m_limit);
     // -r connects only; -d asks the server for its default (or checks the one the environment
     // or an lpoptions file names), so a server that takes connections but never answers
-    // keeps lpstat waiting and runs out of time here.
-    m_process->start(lpstat, {QStringLiteral("-r"), QStringLiteral("-d")});
+    // keeps lpstat waiting and runs out of time here; -a lists the queues.
+    m_process->start(lpstat, {QStringLiteral("-r"), QStringLiteral("-d"), QStringLiteral("-a")});
 }
 
 void PrintServerQuery::finish(Outcome outcome, const QByteArray& output) {
@@ -134,9 +152,9 @@ void PrintServerQuery::finish(Outcome outcome, const QByteArray& output) {
         m_process->disconnect(this);
         if (m_process->state() != QProcess::NotRunning) {
             m_process->kill();
-            // The killed child is reaped when it has gone, not waited for here.
+            // The killed child is reaped when it has gone, not waited for here; it stays the
+            // query's, so that nothing of it outlives the query.
             connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
-            m_process->setParent(nullptr);
         } else {
             m_process->deleteLater();
         }
@@ -146,6 +164,7 @@ void PrintServerQuery::finish(Outcome outcome, const QByteArray& output) {
         outcome = Outcome::NotRunning;
     if (outcome == Outcome::Answered) {
         m_name = defaultInLpstat(output);
+        m_printers = printersInLpstat(output);
         remembered() = m_name;
     }
     m_outcome = outcome;

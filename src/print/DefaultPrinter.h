@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
 
@@ -31,13 +32,15 @@ QString defaultInOptions(const QByteArray& text);
 QString defaultInLpstat(const QByteArray& output);
 // Whether `lpstat -r` in the C locale says that the scheduler took its connection.
 bool schedulerRunningInLpstat(const QByteArray& output);
+// The queues that `lpstat -a` in the C locale lists, accepting jobs or not, in its order.
+QStringList printersInLpstat(const QByteArray& output);
 
 // The default printer's name as the print server last told it in this run, or nothing when it
 // has not answered yet: a window that opens later shows it at once.
 std::optional<QString> rememberedDefaultPrinter();
 
-// Asks the print server, through its own client `lpstat -r -d`, for the default printer and
-// whether it answers at all. Nothing waits: the question runs as a child process and finished()
+// Asks the print server, through its own client `lpstat -r -d -a`, for the default printer, its
+// queues and whether it answers at all. Nothing waits: the question runs as a child process and finished()
 // comes when it answers, fails or runs out of time. The server's own client names only a
 // destination that exists, so its answer replaces what the local sources say.
 class PrintServerQuery : public QObject {
@@ -62,6 +65,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     // The best name known: the server's answer when it answered, else the local sources' name.
     QString defaultName() const { return m_name; }
+    // The server's queues when it answered, else none.
+    QStringList printers() const { return m_printers; }
 
 signals:
     void finished();
@@ -74,6 +79,7 @@ private:
     int m_limit = 3000;
     Outcome m_outcome = Outcome::Pending;
     QString m_name;
+    QStringList m_printers;
 };
 
 } // namespace zelk

@@ -8,6 +8,7 @@
 #include "windows/notices/WaitNotice.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
+#include "windows/study/SheetPrinting.h"
 #include "windows/study/StudyCards.h"
 
 #include <QApplication>
@@ -84,6 +85,17 @@ private:
 
 WindowSwitcher::WindowSwitcher(StudyTables& tables, QObject* parent) : QObject(parent), m_tables(tables) {}
 
+WindowSwitcher::~WindowSwitcher() {
+    // A window closed in the last event still waits for its deletion, and 終了 closes none:
+    // they go now, owned windows first, and what they started (panel 2's lpstat) ends with them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QPointer<QWidget>> windows{m_about.data(),   m_editor.data(), m_notice.data(),
+                                           m_oneCard.data(), m_main.data(),   m_prepared.data(),
+                                           m_opening.data()};
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+}
+
 OpeningWindow* WindowSwitcher::opening() const {
     return m_opening;
 }
@@ -141,10 +153,7 @@ MainWindow* WindowSwitcher::buildMain() {
     connect(main, &MainWindow::editorRequested, this, [this, main] { editorRequested(main); });
     connect(main, &MainWindow::aboutRequested, this, [this, main] { aboutRequested(main); });
     connect(main, &MainWindow::helpRequested, this, [this, main] { helpRequested(main); });
-    connect(main, &MainWindow::exitConfirmed, this, [this] {
-        m_ended = true;
-        emit programEnded(0);
-    });
+    connect(main, &MainWindow::exitConfirmed, this, &WindowSwitcher::endProgram);
     watch(main);
     return main;
 }
@@ -298,7 +307,16 @@ void WindowSwitcher::endIfNoWindowLeft() {
         if (widget->property("zelkWindow").toBool() && widget->isVisible())
             return;
     }
+    endProgram();
+}
+
+void WindowSwitcher::endProgram() {
+    if (m_ended)
+        return;
     m_ended = true;
+    // A job on its way to the print server is cut off, and the learner told: nothing the
+    // program started outlives it.
+    SheetPrint::endAll(workingWindow());
     emit programEnded(0);
 }
 

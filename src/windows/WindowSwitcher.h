@@ -54,6 +54,8 @@ class WindowSwitcher final : public QObject {
     Q_DISABLE_COPY_MOVE(WindowSwitcher)
 public:
     explicit WindowSwitcher(StudyTables& tables, QObject* parent = nullptr);
+    // Deletes the windows it opened that are still there, and with them what they started.
+    ~WindowSwitcher() override;
 
     // Opens the splash. Every window's lists start at the request's folder (the current folder
     // when it names none); its file, when it names one, is opened in the first main window once
@@ -99,6 +101,8 @@ private:
     void watch(QWidget* window);
     void scheduleEndCheck();
     void endIfNoWindowLeft();
+    // Ends what the program started (prints on their way) and then the program.
+    void endProgram();
 
     class FocusFollower;
 

@@ -88,6 +88,17 @@ void DataFileSaveTest::savedBytesInFormat_data() {
         << text << utf8 << true << crLf << QByteArray("\xef\xbb\xbf\xe6\xbc\xa2\r\n\xe5\xad\x97\r\n") << 0;
     QTest::newRow("UTF-8, lone CR") << text << utf8 << false << cr
                                     << QByteArray("\xe6\xbc\xa2\r\xe5\xad\x97\r") << 0;
+    // The text of a load ends with a break: saved unchanged, the file keeps its last line end and
+    // gains no empty line.
+    QTest::newRow("last line ended") << QStringLiteral("漢\n字\n") << cp932 << false << crLf
+                                     << sjis(QStringLiteral("漢\r\n字\r\n")) << 0;
+    QTest::newRow("last line ended by CR LF in the box")
+        << QStringLiteral("a\r\nb\r\n") << utf8 << false << lf << QByteArray("a\nb\n") << 0;
+    QTest::newRow("empty line at the end kept")
+        << QStringLiteral("a\n\n") << cp932 << false << crLf << QByteArray("a\r\n\r\n") << 0;
+    QTest::newRow("empty text") << QString() << cp932 << false << crLf << QByteArray("\r\n") << 0;
+    QTest::newRow("one break alone") << QStringLiteral("\n") << cp932 << false << crLf << QByteArray("\r\n")
+                                     << 0;
     // Every kind of line break the box may hold is one line, in the count and in the bytes.
     QTest::newRow("all breaks") << QStringLiteral("a\r\nb\rc\u2028d\u2029e") << utf8 << false << lf
                                 << QByteArray("a\nb\nc\nd\ne\n") << 0;

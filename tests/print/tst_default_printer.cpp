@@ -22,6 +22,8 @@ private slots:
     void nameFromItsSources();
     void lpstatOutput_data();
     void lpstatOutput();
+    void queuesInLpstat_data();
+    void queuesInLpstat();
     void serverAnswer_data();
     void serverAnswer();
     void silentServerRunsOutOfTime();
@@ -101,6 +103,32 @@ void DefaultPrinterTest::lpstatOutput() {
     QFETCH(QByteArray, output);
     QFETCH(QString, expected);
     QCOMPARE(defaultInLpstat(output), expected);
+}
+
+void DefaultPrinterTest::queuesInLpstat_data() {
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("with the scheduler's and the default's lines")
+        << QByteArray("scheduler is running\nsystem default destination: office\n"
+                      "office accepting requests since Sun 13 Dec 2026 10:00:00 UTC\n"
+                      "lab accepting requests since Sun 13 Dec 2026 10:01:00 UTC\n")
+        << QStringList{QStringLiteral("office"), QStringLiteral("lab")};
+    QTest::newRow("a queue that rejects jobs, with its reason line")
+        << QByteArray("shut not accepting requests since Sun 13 Dec 2026 10:00:00 UTC -\n"
+                      "\tRejecting Jobs\nopen accepting requests since Sun 13 Dec 2026\n")
+        << QStringList{QStringLiteral("shut"), QStringLiteral("open")};
+    QTest::newRow("Japanese and leading-dash names")
+        << QByteArray("\xe8\x81\xb7\xe5\x93\xa1\xe5\xae\xa4 accepting requests since Sun 13 Dec 2026\n"
+                      "-dash accepting requests since Sun 13 Dec 2026\n")
+        << QStringList{QStringLiteral("職員室"), QStringLiteral("-dash")};
+    QTest::newRow("no queues") << QByteArray("scheduler is running\nno system default destination\n")
+                               << QStringList();
+}
+
+void DefaultPrinterTest::queuesInLpstat() {
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, expected);
+    QCOMPARE(printersInLpstat(output), expected);
 }
 
 // What the print server's client says decides, once it says it: it names only a destination that

@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
+#include "support/UsbStick.h"
 #include "windows/WindowSwitcher.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
@@ -28,6 +29,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,16 @@ QByteArray crlfLines(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += sjis(line) + "\r\n";
     return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList folderEntries(const QString& folder) {
@@ -130,6 +142,12 @@ private:
     QStringList m_paths;
 };
 
+// The name of the user the tests' children run as.
+QString childUserName() {
+    const struct passwd* entry = ::getpwuid(childUserId());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(childUserId());
+}
+
 } // namespace
 
 class EditorTest : public QObject {
@@ -174,6 +192,19 @@ private slots:
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
+    void newFileIsNoMoreOpenThanItsText_data();
+    void newFileIsNoMoreOpenThanItsText();
+    void vanishedFolderIsNamed_data();
+    void vanishedFolderIsNamed();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
+    void deleteOfProtectedFileAsks_data();
+    void deleteOfProtectedFileAsks();
+    void loadSaveNewAndDeleteOnStick_data();
+    void loadSaveNewAndDeleteOnStick();
+    void writeProtectedStickNamesTheMedium_data();
+    void writeProtectedStickNamesTheMedium();
+    void fullStickKeepsOldFile();
 
     void shuffleReplacesUnsavedEdits();
     void shuffledUtf8FileSavesInItsForm();
@@ -365,38 +396,38 @@ void EditorTest::loadShowsFileLines_data() {
     QTest::addColumn<bool>("scratchBefore");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("workingCopy");
-    QTest::addColumn<QByteArray>("savedUnchanged");
+    QTest::addColumn<QByteArray>("savedUnchanged"); // a last line without its end gains one
 
     QTest::newRow("lines A and B") << QByteArray("A\r\nB\r\n") << true << QStringLiteral("A\nB\n")
-                                   << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                   << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("empty file") << QByteArray() << false << QString() << QByteArray("\r\n")
                                 << QByteArray("\r\n");
     QTest::newRow("last line without CR LF") << QByteArray("A\r\nB") << true << QStringLiteral("A\nB\n")
-                                             << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                             << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r\n") << false << QStringLiteral("A\nB\n")
-                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     QTest::newRow("lone LF ends a line") << QByteArray("A\nB\r\n") << false << QStringLiteral("A\nB\n")
-                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                         << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     // LF CR is one line end, not an empty line between two.
     QTest::newRow("LF CR ends a line") << QByteArray("A\n\rB\n\r") << false << QStringLiteral("A\nB\n")
-                                       << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n\r\n");
+                                       << QByteArray("A\r\nB\r\n\r\n") << QByteArray("A\r\nB\r\n");
     // A file of mixed line ends is saved with the one it uses most.
     QTest::newRow("mostly LF") << QByteArray("A\nB\r\nC\n") << false << QStringLiteral("A\nB\nC\n")
-                               << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\nB\nC\n\n");
+                               << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\nB\nC\n");
     QTest::newRow("mostly lone CR") << QByteArray("A\rB\rC\r\n") << false << QStringLiteral("A\nB\nC\n")
-                                    << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\rB\rC\r\r");
+                                    << QByteArray("A\r\nB\r\nC\r\n\r\n") << QByteArray("A\rB\rC\r");
     QTest::newRow("blank lines") << QByteArray("\r\n\r\nA\r\n") << false << QStringLiteral("\n\nA\n")
-                                 << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n\r\n");
+                                 << QByteArray("\r\n\r\nA\r\n\r\n") << QByteArray("\r\n\r\nA\r\n");
     const QByteArray japanese = sjis(QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ"));
     QTest::newRow("Japanese, commas and quotes")
         << japanese + "\r\n"
         << true << QStringLiteral("問題, \"答え\"　ｶﾀｶﾅ\n") << japanese + "\r\n\r\n"
-        << japanese + "\r\n\r\n";
+        << japanese + "\r\n";
     const QByteArray page = crlfLines(TempDataFolder::page());
     QTest::newRow("one page") << page << true
                               << TempDataFolder::page().join(QLatin1Char('\n')) + QLatin1Char('\n')
                               << page + "\r\n"
-                              << page + "\r\n";
+                              << page;
 }
 
 void EditorTest::loadShowsFileLines() {
@@ -422,7 +453,7 @@ void EditorTest::loadShowsFileLines() {
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), file);
 
-    // Saved unchanged, the file gains one empty line.
+    // Saved unchanged, the file keeps its bytes, or takes the form of its line ends.
     t.click("Command3");
     QCOMPARE(folder.readBytes(QStringLiteral("data.dat")), savedUnchanged);
     QCOMPARE(t.reopened->count(), 1);
@@ -453,7 +484,7 @@ void EditorTest::loadOfVanishedFileKeepsText() {
     // A save then writes that text under that name, and no file under the vanished one.
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
-    QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first + "\r\n");
+    QCOMPARE(folder.readBytes(QStringLiteral("a.dat")), first);
     QVERIFY(!folder.exists(QStringLiteral("gone.dat")));
 }
 
@@ -532,8 +563,18 @@ void EditorTest::unchangedSaveKeepsFileForm() {
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
     QCOMPARE(m_messages->shown.size(), 1);
-    // Byte for byte, apart from the one empty line every save adds.
-    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file + lineEnd);
+    // Byte for byte: no empty line is added at the end.
+    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file);
+
+    // Loaded and saved unchanged once more, the file is still the same.
+    EditorUnderTest again(folder.path());
+    QVERIFY(again.clickFile(QStringLiteral("twin.dat")));
+    again.click("Command3");
+    QCOMPARE(again.reopened->count(), 1);
+    QCOMPARE(folder.readBytes(QStringLiteral("twin.dat")), file);
+    // The working copy keeps its form: the lines, each with CR LF, and one more CR LF.
+    if (lineEnd == "\r\n")
+        QCOMPARE(folder.readBytes(QStringLiteral("kpri.da1")), file + "\r\n");
 }
 
 void EditorTest::typedTextInUtf8FileStaysAsTyped() {
@@ -559,8 +600,10 @@ void EditorTest::saveWritesEditText_data() {
                                << QByteArray("\r\n");
     QTest::newRow("no break after the last line")
         << QStringLiteral("a.dat") << QByteArray() << QStringLiteral("A\nB") << QByteArray("A\r\nB\r\n");
-    QTest::newRow("break after the last line") << QStringLiteral("a.txt") << QByteArray()
-                                               << QStringLiteral("A\nB\n") << QByteArray("A\r\nB\r\n\r\n");
+    QTest::newRow("break after the last line")
+        << QStringLiteral("a.txt") << QByteArray() << QStringLiteral("A\nB\n") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("empty line at the end")
+        << QStringLiteral("a.txt") << QByteArray() << QStringLiteral("A\n\n") << QByteArray("A\r\n\r\n");
     QTest::newRow("Japanese text") << QStringLiteral("日本語.dat") << QByteArray()
                                    << QStringLiteral("漢字,かな\nｶﾀｶﾅ　～")
                                    << sjis(QStringLiteral("漢字,かな")) + "\r\n" +
@@ -577,6 +620,11 @@ void EditorTest::saveWritesEditText_data() {
     QTest::newRow("middle dot") << QStringLiteral("dot.dat") << QByteArray() << QStringLiteral("A\u00B7B")
                                 << QByteArray("A\x81\x45"
                                               "B\r\n");
+    // The longest name a file system takes, and a name that reads like an option.
+    QTest::newRow("name of 255 bytes") << QString(83, QChar(0x554F)) + QStringLiteral("-1.dat")
+                                       << QByteArray(5000, 'x') << QStringLiteral("A") << QByteArray("A\r\n");
+    QTest::newRow("leading dash") << QStringLiteral("-f.dat") << QByteArray() << QStringLiteral("A")
+                                  << QByteArray("A\r\n");
     QTest::newRow("existing file replaced") << QStringLiteral("old.dat") << QByteArray(5000, 'x')
                                             << QStringLiteral("new") << QByteArray("new\r\n");
 }
@@ -654,19 +702,30 @@ void EditorTest::failuresKeepEditorOpen_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
 
-    const QString saveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+    // The message the user knows, and the cause on its second line.
+    const QString saveFailure =
+        QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません\n");
     const QString deleteFailure =
-        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
-    QTest::newRow("save, empty name") << QStringLiteral("Command3") << QString() << saveFailure;
-    QTest::newRow("delete, empty name") << QStringLiteral("sakujyo") << QString() << deleteFailure;
-    QTest::newRow("save, no such folder")
-        << QStringLiteral("Command3") << QStringLiteral("nofolder/a.dat") << saveFailure;
+        QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません\n");
+    const QString noName = QStringLiteral("ファイル名が入力されていません。");
+    const QString folderName = QStringLiteral("その名前はフォルダです。");
+    QTest::newRow("save, empty name") << QStringLiteral("Command3") << QString() << saveFailure + noName;
+    QTest::newRow("delete, empty name") << QStringLiteral("sakujyo") << QString() << deleteFailure + noName;
+    QTest::newRow("save, no such folder") << QStringLiteral("Command3") << QStringLiteral("nofolder/a.dat")
+                                          << saveFailure + QStringLiteral("ファイル名に「/」は使えません。");
     QTest::newRow("save, name of a folder")
-        << QStringLiteral("Command3") << QStringLiteral("sub") << saveFailure;
-    QTest::newRow("delete, no such file")
-        << QStringLiteral("sakujyo") << QStringLiteral("missing.dat") << deleteFailure;
+        << QStringLiteral("Command3") << QStringLiteral("sub") << saveFailure + folderName;
+    QTest::newRow("delete, no such file") << QStringLiteral("sakujyo") << QStringLiteral("missing.dat")
+                                          << deleteFailure + QStringLiteral("ファイルが見つかりません。");
     QTest::newRow("delete, name of a folder")
-        << QStringLiteral("sakujyo") << QStringLiteral("sub") << deleteFailure;
+        << QStringLiteral("sakujyo") << QStringLiteral("sub") << deleteFailure + folderName;
+    // 256 bytes: one more than any file system takes.
+    const QString tooLong = QString(84, QChar(0x3042)) + QStringLiteral(".dat");
+    const QString tooLongCause = QStringLiteral("ファイル名が長すぎます（255 バイトまで）。");
+    QTest::newRow("save, name too long")
+        << QStringLiteral("Command3") << tooLong << saveFailure + tooLongCause;
+    QTest::newRow("delete, name too long")
+        << QStringLiteral("sakujyo") << tooLong << deleteFailure + tooLongCause;
 }
 
 void EditorTest::failuresKeepEditorOpen() {
@@ -701,8 +760,9 @@ void EditorTest::namesLeavingTheFolderChangeNothing_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    const QString saveFailure = EditorWindow::saveFailureText();
-    const QString deleteFailure = EditorWindow::deleteFailureText();
+    const QString slash = QStringLiteral("\nファイル名に「/」は使えません。");
+    const QString saveFailure = EditorWindow::saveFailureText() + slash;
+    const QString deleteFailure = EditorWindow::deleteFailureText() + slash;
     QTest::newRow("save to the parent folder")
         << QStringLiteral("Command3") << QStringLiteral("../escaped.dat") << saveFailure;
     QTest::newRow("save into a subfolder")
@@ -914,7 +974,8 @@ void EditorTest::interruptedSaveKeepsOldFile() {
             if (t.reopened->count() != 0)
                 return 1;
             if (m_messages->shown.size() != 2 ||
-                m_messages->shown.at(1).text != EditorWindow::saveFailureText())
+                m_messages->shown.at(1).text !=
+                    EditorWindow::saveFailureText() + QStringLiteral("\nファイルが大きすぎます。"))
                 return 2;
             return 0;
         },
@@ -929,24 +990,26 @@ void EditorTest::interruptedSaveKeepsOldFile() {
     QCOMPARE(t.reopened->count(), 1);
     const QByteArray saved = folder.readBytes(QStringLiteral("old.dat"));
     QVERIFY(saved.size() > 64 * 1024);
-    QVERIFY(saved.endsWith("\r\n\r\n"));
-    QCOMPARE(Cp932::decode(saved).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-             big + QLatin1Char('\n'));
+    QVERIFY(!saved.endsWith("\r\n\r\n"));
+    QCOMPARE(Cp932::decode(saved).replace(QLatin1String("\r\n"), QLatin1String("\n")), big);
 }
 
 void EditorTest::savePermissions_data() {
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("saves");
-    QTest::newRow("read-only folder, writable file") << false << true << true;
-    QTest::newRow("writable folder, read-only file") << true << false << false;
-    QTest::newRow("read-only folder and file") << false << false << false;
+    QTest::addColumn<QString>("cause"); // the second line of the failure message
+    const QString protectedFile = QStringLiteral("ファイルの書き込みが禁止されています。");
+    QTest::newRow("read-only folder, writable file") << false << true << true << QString();
+    QTest::newRow("writable folder, read-only file") << true << false << false << protectedFile;
+    QTest::newRow("read-only folder and file") << false << false << false << protectedFile;
 }
 
 void EditorTest::savePermissions() {
     QFETCH(bool, folderWritable);
     QFETCH(bool, fileWritable);
     QFETCH(bool, saves);
+    QFETCH(QString, cause);
 
     TempDataFolder folder;
     const QByteArray before = crlfLines({QStringLiteral("古い")});
@@ -972,7 +1035,7 @@ void EditorTest::savePermissions() {
             if (t.reopened->count() == 1 && m_messages->shown.size() == 1)
                 return 0;
             if (t.reopened->count() == 0 && m_messages->shown.size() == 2 &&
-                m_messages->shown.at(1).text == EditorWindow::saveFailureText())
+                m_messages->shown.at(1).text == EditorWindow::saveFailureText() + QLatin1Char('\n') + cause)
                 return 10;
             return 1;
         },
@@ -981,6 +1044,307 @@ void EditorTest::savePermissions() {
     QCOMPARE(folder.readBytes(QStringLiteral("perm.dat")),
              saves ? sjis(QStringLiteral("新しい")) + "\r\n" : before);
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
+}
+
+void EditorTest::newFileIsNoMoreOpenThanItsText_data() {
+    QTest::addColumn<int>("loadedMode"); // the permissions of the file loaded first; -1: text typed
+    QTest::addColumn<unsigned>("savedMode");
+    QTest::newRow("typed text") << -1 << 0644u;
+    QTest::newRow("text of a readable file") << 0644 << 0644u;
+    QTest::newRow("text of a private file") << 0600 << 0600u;
+}
+
+void EditorTest::newFileIsNoMoreOpenThanItsText() {
+    // A private file's text saved under a new name in the same folder does not become readable
+    // by everybody.
+    QFETCH(int, loadedMode);
+    QFETCH(unsigned, savedMode);
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("diary.dat"), {QStringLiteral("秘密")});
+    const QByteArray diary = QFile::encodeName(folder.filePath(QStringLiteral("diary.dat")));
+    QCOMPARE(::chmod(diary.constData(), loadedMode < 0 ? 0600 : mode_t(loadedMode)), 0);
+    const mode_t umaskBefore = ::umask(022);
+    EditorUnderTest t(folder.path());
+    if (loadedMode >= 0)
+        QVERIFY(t.clickFile(QStringLiteral("diary.dat")));
+    else
+        t.editBox()->setPlainText(QStringLiteral("秘密"));
+    t.nameBox()->setText(QStringLiteral("copy.dat"));
+    t.click("Command3");
+    ::umask(umaskBefore);
+    QCOMPARE(t.reopened->count(), 1);
+    struct stat saved {};
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath(QStringLiteral("copy.dat"))).constData(), &saved), 0);
+    QCOMPARE(unsigned(saved.st_mode & 0777), savedMode);
+}
+
+void EditorTest::vanishedFolderIsNamed_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("save") << QStringLiteral("Command3") << EditorWindow::saveFailureText();
+    QTest::newRow("delete") << QStringLiteral("sakujyo") << EditorWindow::deleteFailureText();
+}
+
+void EditorTest::vanishedFolderIsNamed() {
+    // The stick was pulled, or the folder removed, while the editor showed it.
+    QFETCH(QString, button);
+    QFETCH(QString, failure);
+    TempDataFolder outer;
+    QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("unit")));
+    outer.writeLines(QStringLiteral("unit/a.dat"), {QStringLiteral("A")});
+    EditorUnderTest t(outer.filePath(QStringLiteral("unit")));
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
+    QVERIFY(QDir(outer.filePath(QStringLiteral("unit"))).removeRecursively());
+    t.click(button.toLatin1().constData());
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, failure + QStringLiteral("\nフォルダが見つかりません。"));
+    QCOMPARE(t.reopened->count(), 0);
+    QVERIFY(!QFileInfo::exists(outer.filePath(QStringLiteral("unit"))));
+}
+
+void EditorTest::failureNamesItsCause_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<unsigned>("folderMode"); // the data folder's, owned by the learner
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("classmatesFile"); // the file belongs to another user
+    QTest::addColumn<QString>("message");
+
+    const QString readOnlyFolder =
+        QStringLiteral("フォルダが読み取り専用です（書き込みが許可されていません）。");
+    QTest::newRow("save of a new file in a read-only folder")
+        << QStringLiteral("Command3") << 0555u << QStringLiteral("new.dat") << false
+        << EditorWindow::saveFailureText() + QLatin1Char('\n') + readOnlyFolder;
+    QTest::newRow("delete in a read-only folder")
+        << QStringLiteral("sakujyo") << 0555u << QStringLiteral("old.dat") << false
+        << EditorWindow::deleteFailureText() + QLatin1Char('\n') + readOnlyFolder;
+    QTest::newRow("delete of a classmate's file in a sticky class folder")
+        << QStringLiteral("sakujyo") << 01777u << QStringLiteral("old.dat") << true
+        << EditorWindow::deleteFailureText() +
+               QStringLiteral("\nほかのユーザーのファイルのため、このフォルダでは削除できません。");
+}
+
+void EditorTest::failureNamesItsCause() {
+    // As an ordinary user, for whom the folder's modes hold.
+    QFETCH(QString, button);
+    QFETCH(unsigned, folderMode);
+    QFETCH(QString, name);
+    QFETCH(bool, classmatesFile);
+    QFETCH(QString, message);
+    if (classmatesFile && !runsAsRoot())
+        QSKIP("another user's file needs the tests to run as root");
+
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("old.dat"), {QStringLiteral("古い")});
+    ModeGuard guard({folder.path()});
+    // A sticky class folder is the school's; the learner's own folder is the learner's.
+    if (classmatesFile)
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
+    else
+        QVERIFY(handToChildUser(folder.filePath(QStringLiteral("old.dat")), 0644) &&
+                handToChildUser(folder.path(), folderMode));
+    const QStringList entriesBefore = folderEntries(folder.path());
+
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    t.editBox()->setPlainText(QStringLiteral("新しい"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click(button.toLatin1().constData());
+            if (t.reopened->count() != 0 || m_messages->shown.size() != 2)
+                return 1;
+            return m_messages->shown.at(1).text == message ? 0 : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folderEntries(folder.path()), entriesBefore);
+    QCOMPARE(folder.readBytes(QStringLiteral("old.dat")), sjis(QStringLiteral("古い")) + "\r\n");
+}
+
+void EditorTest::deleteOfProtectedFileAsks_data() {
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::addColumn<bool>("teachersFile"); // owned by root in a setgid class folder
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("protectedNote"); // the question names the protection and the owner
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("own writable file") << 0644u << false << int(AnswerYes) << false << true;
+    QTest::newRow("own write-protected file, Yes") << 0444u << false << int(AnswerYes) << true << true;
+    QTest::newRow("own write-protected file, No") << 0444u << false << int(AnswerNo) << true << false;
+    QTest::newRow("teacher's write-protected file, No") << 0444u << true << int(AnswerNo) << true << false;
+    QTest::newRow("teacher's write-protected file, Yes") << 0444u << true << int(AnswerYes) << true << true;
+}
+
+void EditorTest::deleteOfProtectedFileAsks() {
+    // The class folder lets the learner remove any file in it; as `rm` does, the question says
+    // when the file is write-protected and whose it is.
+    QFETCH(unsigned, fileMode);
+    QFETCH(bool, teachersFile);
+    QFETCH(int, answer);
+    QFETCH(bool, protectedNote);
+    QFETCH(bool, deleted);
+    if (teachersFile && !runsAsRoot())
+        QSKIP("a teacher's file needs the tests to run as root");
+
+    TempDataFolder folder;
+    const QString name = QStringLiteral("unit6.dat");
+    folder.writeLines(name, {QStringLiteral("先生の問題")});
+    const QByteArray filePath = QFile::encodeName(folder.filePath(name));
+    ModeGuard guard({folder.path()});
+    if (teachersFile)
+        QCOMPARE(::chmod(filePath.constData(), fileMode), 0);
+    else
+        QVERIFY(handToChildUser(folder.filePath(name), fileMode));
+    QVERIFY(handToChildUser(folder.path(), teachersFile ? 02775 : 0755));
+
+    EditorUnderTest t(folder.path());
+    t.nameBox()->setText(name);
+    m_messages->answers.push_back(MessageAnswer(answer));
+    const QString owner = teachersFile ? QStringLiteral("root") : childUserName();
+    const QString question =
+        EditorWindow::deleteQuestion() +
+        (protectedNote
+             ? QStringLiteral("\n「unit6.dat」は書き込みが禁止されたファイルです（所有者: %1）。").arg(owner)
+             : QString());
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 1 || m_messages->shown.first().text != question)
+                return 1;
+            if (m_messages->shown.first().buttons != MessageRequest::Buttons::YesNo)
+                return 2;
+            return t.reopened->count() == (deleted ? 1 : 0) ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folder.exists(name), !deleted);
+}
+
+namespace {
+void addStickRows() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : UsbStick::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+} // namespace
+
+void EditorTest::loadSaveNewAndDeleteOnStick_data() {
+    addStickRows();
+}
+
+void EditorTest::loadSaveNewAndDeleteOnStick() {
+    // A learner's lesson stick, used by the learner, an ordinary user: a load, an unchanged save,
+    // a new file and a deletion, as on the local disk.
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray lesson = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit2.dat")), "old\r\n"));
+    EditorUnderTest t(stick.path());
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            if (!t.clickFile(QStringLiteral("unit1.dat")))
+                return 1;
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit3.dat"));
+            t.editBox()->setPlainText(QStringLiteral("新しい問題\n"));
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit2.dat"));
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 3)
+                return 2;
+            return t.reopened->count() == 3 ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit3.dat"))),
+             sjis(QStringLiteral("新しい問題")) + "\r\n");
+    // The load's working copy beside them, and nothing else: no temporary file stays.
+    QCOMPARE(
+        folderEntries(stick.path()),
+        (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("unit1.dat"), QStringLiteral("unit3.dat")}));
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium_data() {
+    addStickRows();
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium() {
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind, true);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("unit1.dat"));
+    t.editBox()->setPlainText(QStringLiteral("問題"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const QString medium = QStringLiteral("\n読み取り専用のメディアです。");
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 4 || t.reopened->count() != 0)
+                return 1;
+            if (m_messages->shown.at(1).text != EditorWindow::saveFailureText() + medium)
+                return 2;
+            // No file of that name: the deletion finds nothing to remove before the medium matters.
+            return m_messages->shown.at(3).text.startsWith(EditorWindow::deleteFailureText()) ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folderEntries(stick.path()), QStringList());
+}
+
+void EditorTest::fullStickKeepsOldFile() {
+    // NTFS reports a full disk as such (fusefat and exfat-fuse do not), so the cause reads true.
+    const QString kind = QStringLiteral("ntfs");
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray before = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("old.dat")), before));
+    QFile filler(stick.filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    const QStringList entriesBefore = folderEntries(stick.path());
+
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("old.dat"));
+    QString text;
+    for (int line = 0; line < 20000; ++line)
+        text += QStringLiteral("%1行目：あいうえお\n").arg(line);
+    t.editBox()->setPlainText(text);
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            if (m_messages->shown.size() != 2 || t.reopened->count() != 0)
+                return 1;
+            return m_messages->shown.at(1).text ==
+                           EditorWindow::saveFailureText() + QStringLiteral("\nディスクに空きがありません。")
+                       ? 0
+                       : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("old.dat"))), before);
+    QCOMPARE(folderEntries(stick.path()), entriesBefore);
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits() {
@@ -1033,7 +1397,7 @@ void EditorTest::shuffledUtf8FileSavesInItsForm() {
     t.click("Command3");
     QCOMPARE(t.reopened->count(), 1);
     QCOMPARE(folder.readBytes(QStringLiteral("shuffled.dat")),
-             (result.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8());
+             (result.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 void EditorTest::shuffleFailures_data() {

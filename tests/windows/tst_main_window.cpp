@@ -13,6 +13,7 @@
 #include "windows/study/CardNames.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
+#include "windows/study/PrintDialog.h"
 #include "windows/study/StudyCards.h"
 #include "windows/widgets/TabPanel.h"
 #include "windows/widgets/TextBox.h"
@@ -28,8 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -1180,11 +1179,10 @@ void MainWindowTest::printFrontEnds() {
     const QString pdf = m_folder->filePath(QStringLiteral("sheet.pdf"));
     QStringList dialogs;
     bool ownedByWindow = false;
-    window->setPrintDialogStep([&](QPrintDialog& dialog) {
+    window->setPrintDialogStep([&](PrintDialog& dialog) {
         dialogs << dialog.objectName();
         ownedByWindow = dialog.parentWidget() == window;
-        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog.printer()->setOutputFileName(pdf);
+        dialog.chooseFile(pdf);
         return true;
     });
     // Panel 2 has its answer from the print server before the window is compared.

@@ -2,15 +2,23 @@
 #include "print/PrinterSheet.h"
 #include "support/PrintServer.h"
 #include "support/TestSupport.h"
+#include "windows/WindowSwitcher.h"
 #include "windows/common/Fonts.h"
+#include "windows/notices/OpeningWindow.h"
 #include "windows/study/MainWindow.h"
+#include "windows/study/PrintDialog.h"
 #include "windows/study/SheetPrinting.h"
+#include "windows/study/StudyTables.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFormLayout>
 #include <QImage>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,6 +35,9 @@ using namespace zelk;
 using namespace zelk::test;
 
 namespace {
+
+// The program's helper that asks the print library for a printer's printable area.
+const QString AreaHelper = QStringLiteral(ZELK_BINARY_DIR "/src/app/zelkora-printable-area");
 
 // The texts of the test page: plain letters, which every PDF on the way keeps readable.
 SheetTexts sampleTexts() {
@@ -166,13 +177,25 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void reasonWithoutTheProgramsPath_data();
+    void reasonWithoutTheProgramsPath();
+    void dialogChoice_data();
+    void dialogChoice();
+    void dialogOffersOnlyWhatReachesTheJob();
     void pdfDestinationsMatchTheCompanion_data();
     void pdfDestinationsMatchTheCompanion();
     void queuePrintLandsWhereTheCompanionPutsIt();
+    void copiesReachTheSheet_data();
+    void copiesReachTheSheet();
     void refusedAndWaitingJobs_data();
     void refusedAndWaitingJobs();
     void serverSilentMidJobEndsWithAMessage();
     void silentServerLeavesTheWindowAnswering();
+    void serverStopsWhileTheDialogIsOpen();
+    void exitWithAJobOnItsWay_data();
+    void exitWithAJobOnItsWay();
+    void exitRightAfterTheStart_data();
+    void exitRightAfterTheStart();
     // Stops the print server: the last test that has one.
     void serverGoneWhileTheDialogIsOpen();
 
@@ -182,6 +205,11 @@ private:
     // Runs one print through the window's print path and waits for its end (at most 60 s).
     bool printThroughWindow(const PrintSteps& steps, bool* printed);
     bool needServer();
+    // A printable-area helper that answers at once with the companion's margins, so that a
+    // test can stop the server after the choice and before the job.
+    QString quickAreaHelper();
+    // The job names of the server's jobs not yet done, and the PDF printer's files of a job name.
+    QStringList pendingJobs() const;
 
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<PrintServer> m_server;
@@ -228,6 +256,27 @@ bool PrintServerTest::needServer() {
         return false;
     }
     return true;
+}
+
+QString PrintServerTest::quickAreaHelper() {
+    const QString path = m_folder->filePath(QStringLiteral("quick-area"));
+    QFile script(path);
+    if (!script.exists()) {
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write("#!/bin/sh\ncat >/dev/null\necho '2.5 2.5 2.5 2.5 -'\n") < 0)
+            return {};
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return path;
+}
+
+QStringList PrintServerTest::pendingJobs() const {
+    const QString listed = m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    QStringList jobs;
+    for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        jobs << line.section(QLatin1Char(' '), 0, 0);
+    return jobs;
 }
 
 QString PrintServerTest::companionPdf(int horizontal, int vertical) {
@@ -284,16 +333,12 @@ void PrintServerTest::pdfDestinationsMatchTheCompanion() {
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         server = std::make_unique<ScopedEnvironment>("CUPS_SERVER", silent.address().toUtf8());
         steps.serverLimitMs = 500;
-        steps.dialog = [](QPrintDialog&) { return false; }; // must not be reached
+        steps.dialog = [](PrintDialog&) { return false; }; // must not be reached
         steps.pdfPath = [gui](QWidget*) { return gui; };
         m_messages->answers = {AnswerYes};
     } else {
-        steps.dialog = [gui](QPrintDialog& dialog) {
-            // Properties' margins and a landscape choice must not move the print.
-            dialog.printer()->setPageMargins(QMarginsF(12, 9, 7, 5), QPageLayout::Millimeter);
-            dialog.printer()->setPageOrientation(QPageLayout::Landscape);
-            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog.printer()->setOutputFileName(gui);
+        steps.dialog = [gui](PrintDialog& dialog) {
+            dialog.chooseFile(gui);
             return true;
         };
     }
@@ -324,7 +369,7 @@ void PrintServerTest::pdfDestinationsMatchTheCompanion() {
 
 // The print server's PDF printer gets the page from the window's print path: one portrait JIS B5
 // page, the marks at the companion's places moved only by the printer's own printable area, at
-// scale 1 although the queue fits pages to A4 by default and landscape was chosen.
+// scale 1 although the queue fits pages to A4 by default.
 void PrintServerTest::queuePrintLandsWhereTheCompanionPutsIt() {
     if (!needServer())
         return;
@@ -334,22 +379,16 @@ void PrintServerTest::queuePrintLandsWhereTheCompanionPutsIt() {
 
     PrintSteps steps;
     QString chosen;
-    bool paperOffered = true;
-    steps.dialog = [&chosen, &paperOffered](QPrintDialog& dialog) {
-        chosen = dialog.printer()->printerName();
-        // The job's name tells its file from those of other runs in the PDF printer's folder.
-        dialog.printer()->setDocName(QStringLiteral("zelk-test-%1").arg(QCoreApplication::applicationPid()));
-        // Properties would offer the queue's paper and margins, which the print does not follow.
-        const auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
-        paperOffered = !properties || !properties->isHidden();
-        dialog.printer()->setPageOrientation(QPageLayout::Landscape);
-        dialog.printer()->setPageMargins(QMarginsF(12, 9, 7, 5), QPageLayout::Millimeter);
+    // The job's name tells its file from those of other runs in the PDF printer's folder.
+    steps.jobName = QStringLiteral("zelk-test-%1").arg(QCoreApplication::applicationPid());
+    steps.areaHelper = AreaHelper;
+    steps.dialog = [&chosen](PrintDialog& dialog) {
+        chosen = dialog.printer();
         return true;
     };
     bool printed = false;
     QVERIFY(printThroughWindow(steps, &printed));
     QCOMPARE(chosen, QStringLiteral("zfit")); // the server's default
-    QVERIFY(!paperOffered);
     QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.value(0).text));
     QVERIFY(printed);
 
@@ -407,6 +446,46 @@ void PrintServerTest::queuePrintLandsWhereTheCompanionPutsIt() {
              qPrintable(QString::number(got->borderRight - got->borderLeft)));
 }
 
+void PrintServerTest::copiesReachTheSheet_data() {
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("three copies in the PDF file") << true << 3;
+    QTest::newRow("two copies on the printer") << false << 2;
+}
+
+// The copies chosen in the dialog are the sheets that come out, the same page each.
+void PrintServerTest::copiesReachTheSheet() {
+    QFETCH(bool, toFile);
+    QFETCH(int, copies);
+    if (!toFile && !needServer())
+        return;
+    const QString job = QStringLiteral("zelk-copies-%1").arg(QCoreApplication::applicationPid());
+    const QString file = m_folder->filePath(QStringLiteral("copies.pdf"));
+    QFile::remove(file);
+    const QStringList before = QDir(PrintServer::anonymousFolder()).entryList({QStringLiteral("*.pdf")});
+    PrintSteps steps;
+    steps.jobName = job;
+    steps.areaHelper = AreaHelper;
+    steps.dialog = [&](PrintDialog& dialog) {
+        if (toFile)
+            dialog.chooseFile(file);
+        else
+            dialog.choosePrinter(QStringLiteral("zfit"));
+        dialog.setCopies(copies);
+        return true;
+    };
+    bool printed = false;
+    QVERIFY(printThroughWindow(steps, &printed));
+    QVERIFY(printed);
+    const QString output = toFile ? file : m_server->waitForOutput(before, job);
+    QVERIFY(!output.isEmpty());
+    const auto removeOutput = qScopeGuard([&output, toFile] {
+        if (!toFile)
+            QFile::remove(output);
+    });
+    QCOMPARE(infoOf(output).pages, copies);
+}
+
 void PrintServerTest::refusedAndWaitingJobs_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("told");
@@ -426,9 +505,10 @@ void PrintServerTest::refusedAndWaitingJobs() {
     QVERIFY(!m_server->run(command, {queue}).isNull());
 
     PrintSteps steps;
-    steps.dialog = [queue](QPrintDialog& dialog) {
-        dialog.printer()->setPrinterName(queue);
-        return true;
+    steps.areaHelper = AreaHelper;
+    steps.dialog = [queue](PrintDialog& dialog) {
+        dialog.choosePrinter(queue);
+        return dialog.printer() == queue;
     };
     bool printed = false;
     QVERIFY(printThroughWindow(steps, &printed));
@@ -438,8 +518,11 @@ void PrintServerTest::refusedAndWaitingJobs() {
         const QString text = m_messages->shown.first().text;
         const QString lead = printRefusedText(queue, QString());
         QVERIFY2(text.startsWith(lead) && text.size() > lead.size(), qPrintable(text));
-        // The server's own reason, in the words of its client.
-        QVERIFY2(text.contains(queue + QStringLiteral("\" is not accepting jobs")), qPrintable(text));
+        // The server's own reason, in the words of its client, without the client's path.
+        const QString reason = text.mid(lead.size());
+        QVERIFY2(reason.contains(queue + QStringLiteral("\" is not accepting jobs")), qPrintable(text));
+        QVERIFY2(!reason.contains(QStringLiteral("/lp")) && !reason.startsWith(QStringLiteral("lp")),
+                 qPrintable(text));
     } else {
         QVERIFY(m_messages->shown.isEmpty());
         const QString waiting = m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
@@ -456,8 +539,9 @@ void PrintServerTest::serverSilentMidJobEndsWithAMessage() {
     const auto pid = static_cast<pid_t>(m_server->pid());
     PrintSteps steps;
     steps.jobLimitMs = 1500;
-    steps.dialog = [pid](QPrintDialog& dialog) {
-        dialog.printer()->setPrinterName(QStringLiteral("zfit"));
+    steps.areaHelper = quickAreaHelper();
+    steps.dialog = [pid](PrintDialog& dialog) {
+        dialog.choosePrinter(QStringLiteral("zfit"));
         ::kill(pid, SIGSTOP);
         return true;
     };
@@ -491,7 +575,7 @@ void PrintServerTest::silentServerLeavesTheWindowAnswering() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int dialogs = 0;
-    window.setPrintDialogStep([&dialogs](QPrintDialog&) {
+    window.setPrintDialogStep([&dialogs](PrintDialog&) {
         ++dialogs;
         return false;
     });
@@ -514,13 +598,274 @@ void PrintServerTest::silentServerLeavesTheWindowAnswering() {
     QVERIFY(!window.printing());
 }
 
+void PrintServerTest::reasonWithoutTheProgramsPath_data() {
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("started by its path")
+        << QByteArray("/usr/bin/lp: Destination \"office\" is not accepting jobs.\n")
+        << QStringLiteral("/usr/bin/lp") << QStringLiteral("Destination \"office\" is not accepting jobs.");
+    QTest::newRow("started by its name")
+        << QByteArray("lp: Unable to connect to server\n") << QStringLiteral("lp")
+        << QStringLiteral("Unable to connect to server");
+    QTest::newRow("its name, though started by its path")
+        << QByteArray("lp: error - no default destination available.\n") << QStringLiteral("/usr/bin/lp")
+        << QStringLiteral("error - no default destination available.");
+    QTest::newRow("a reason that names the program further on")
+        << QByteArray("printer says /usr/bin/lp: busy") << QStringLiteral("/usr/bin/lp")
+        << QStringLiteral("printer says /usr/bin/lp: busy");
+    QTest::newRow("nothing said") << QByteArray("/usr/bin/lp:  \n") << QStringLiteral("/usr/bin/lp")
+                                  << QStringLiteral("印刷サーバーが印刷を受け付けませんでした。");
+}
+
+// The reason in a refusal's message is the server's, not the path of the program that asked it.
+void PrintServerTest::reasonWithoutTheProgramsPath() {
+    QFETCH(QByteArray, errors);
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    QCOMPARE(lpReason(errors, program), reason);
+}
+
+void PrintServerTest::dialogChoice_data() {
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("defaultPrinter");
+    QTest::addColumn<QString>("fileName"); // typed into the file field when the PDF file is chosen
+    QTest::addColumn<QString>("shown");    // the printer entry shown
+    QTest::addColumn<bool>("printable");   // whether 印刷 can be pressed
+    const QStringList two{QStringLiteral("office"), QStringLiteral("lab")};
+    const QString pdf = PrintDialog::pdfEntryText();
+    QTest::newRow("the server's default")
+        << two << QStringLiteral("lab") << QString() << QStringLiteral("lab") << true;
+    QTest::newRow("no default: the first printer")
+        << two << QString() << QString() << QStringLiteral("office") << true;
+    QTest::newRow("a default the list does not hold")
+        << two << QStringLiteral("gone") << QString() << QStringLiteral("office") << true;
+    QTest::newRow("no printer: the PDF file") << QStringList() << QString() << QString() << pdf << true;
+    QTest::newRow("the PDF file without a name")
+        << QStringList() << QString() << QStringLiteral("  ") << pdf << false;
+}
+
+// What the dialog shows chosen when it opens, and that a PDF file needs a name.
+void PrintServerTest::dialogChoice() {
+    QFETCH(QStringList, printers);
+    QFETCH(QString, defaultPrinter);
+    QFETCH(QString, fileName);
+    QFETCH(QString, shown);
+    QFETCH(bool, printable);
+    PrintDialog dialog(printers, defaultPrinter, &m_owner);
+    const auto* entries = dialog.findChild<QComboBox*>(QStringLiteral("printerName"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+    QVERIFY(entries && file);
+    QCOMPARE(entries->currentText(), shown);
+    QCOMPARE(entries->count(), printers.size() + 1);
+    QCOMPARE(file->isEnabled(), shown == PrintDialog::pdfEntryText());
+    if (!fileName.isNull())
+        file->setText(fileName);
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("print"))->isEnabled(), printable);
+}
+
+// The dialog lists the server's printers with its default chosen, and the PDF file last; it
+// offers the printer, the file and the copies, which all reach the job, and nothing else: no
+// printer properties or page set-up whose settings the sheet would not follow.
+void PrintServerTest::dialogOffersOnlyWhatReachesTheJob() {
+    if (!needServer())
+        return;
+    QVERIFY(m_server->addPdfQueue(QStringLiteral("zsecond")));
+    PrintSteps steps;
+    QStringList entries;
+    QString current;
+    QStringList buttons;
+    QStringList labels;
+    QString owner;
+    steps.dialog = [&](PrintDialog& dialog) {
+        const auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printerName"));
+        for (int i = 0; printers && i < printers->count(); ++i)
+            entries << printers->itemText(i);
+        current = printers ? printers->currentText() : QString();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            buttons << button->text();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        owner = dialog.parentWidget() ? dialog.parentWidget()->objectName() : QString();
+        return false;
+    };
+    m_owner.setObjectName(QStringLiteral("owner"));
+    bool printed = true;
+    QVERIFY(printThroughWindow(steps, &printed));
+    m_server->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("zsecond")});
+    QVERIFY(!printed); // cancelled
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("zfit"), QStringLiteral("zsecond"), PrintDialog::pdfEntryText()}));
+    QCOMPARE(current, QStringLiteral("zfit"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("印刷")}));
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("プリンタ(&N):"), QStringLiteral("出力ファイル(&F):"),
+                                  QStringLiteral("部数(&C):")}));
+    QCOMPARE(owner, QStringLiteral("owner"));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+// The learner has the dialog open when the print server stops answering, then prints: the window
+// answers all along, the print ends with the silent server's message and PDF offer, and no job
+// reaches the server when it answers again.
+void PrintServerTest::serverStopsWhileTheDialogIsOpen() {
+    if (!needServer())
+        return;
+    const auto pid = static_cast<pid_t>(m_server->pid());
+    const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+    m_messages->answers = {AnswerNo};
+    PageTable table;
+    MainWindow window(table);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString job = QStringLiteral("zelk-stalled-%1").arg(QCoreApplication::applicationPid());
+    window.printSteps().jobName = job;
+    window.printSteps().areaHelper = AreaHelper;
+    window.printSteps().printerLimitMs = 2000;
+    QSignalSpy finished(&window, &MainWindow::printFinished);
+
+    // The longest the window's event loop went without a turn, from the print's start to its end.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ping;
+    connect(&ping, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ping.start(20);
+    window.print();
+    PrintDialog* dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = window.findChild<PrintDialog*>()) && dialog->isVisible(), 10000);
+    QVERIFY(dialog->isModal());
+    dialog->choosePrinter(QStringLiteral("zfit"));
+    ::kill(pid, SIGSTOP);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("print")), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    ping.stop();
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("%1 ms without an event").arg(longestGap)));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->shown.first().text, printServerSilentText());
+    QCOMPARE(programChildren(), QStringList());
+
+    ::kill(pid, SIGCONT);
+    QTest::qWait(3000);
+    QCOMPARE(pendingJobs(), QStringList());
+    const QStringList files = QDir(PrintServer::anonymousFolder()).entryList({job + QStringLiteral("*")});
+    QCOMPARE(files, QStringList());
+
+    // Printing again is what brings a sheet.
+    window.setPrintDialogStep([](PrintDialog& again) {
+        again.choosePrinter(QStringLiteral("zfit"));
+        return again.printer() == QStringLiteral("zfit");
+    });
+    window.print();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    const QString output = m_server->waitForOutput(files, job);
+    QVERIFY2(!output.isEmpty(), qPrintable(m_server->log()));
+    QFile::remove(output);
+}
+
+void PrintServerTest::exitWithAJobOnItsWay_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("終了(&X) answered Yes") << false;
+    QTest::newRow("the main window's close box") << true;
+}
+
+// The job waits on a server that has stopped answering when the program ends: the program says
+// that it cut the print off, leaves no process and no temporary file behind, and the job never
+// prints once the server answers again.
+void PrintServerTest::exitWithAJobOnItsWay() {
+    QFETCH(bool, closeBox);
+    if (!needServer())
+        return;
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto pid = static_cast<pid_t>(m_server->pid());
+    const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+    const QString job = QStringLiteral("zelk-exit-%1").arg(QCoreApplication::applicationPid());
+
+    StudyTables tables;
+    auto switcher = std::make_unique<WindowSwitcher>(tables);
+    QSignalSpy ended(switcher.get(), &WindowSwitcher::programEnded);
+    switcher->start();
+    switcher->opening()->tick();
+    settle();
+    MainWindow* main = switcher->mainWindow();
+    QVERIFY(main);
+    main->printSteps().jobName = job;
+    main->printSteps().areaHelper = quickAreaHelper();
+    main->setPrintDialogStep([pid](PrintDialog& dialog) {
+        dialog.choosePrinter(QStringLiteral("zfit"));
+        ::kill(pid, SIGSTOP);
+        return dialog.printer() == QStringLiteral("zfit");
+    });
+    main->print();
+    QTRY_VERIFY_WITH_TIMEOUT(programChildren().contains(QStringLiteral("lp")), 10000);
+    QVERIFY(!QDir(temporary.path()).isEmpty()); // the job's PDF
+
+    if (closeBox)
+        main->close();
+    else
+        main->confirmExit(); // answered Yes
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    switcher.reset();
+    QCOMPARE(programChildren(), QStringList());
+    QVERIFY2(
+        QDir(temporary.path()).isEmpty(),
+        qPrintable(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
+    QStringList told;
+    for (const MessageRequest& message : m_messages->shown)
+        told << message.text;
+    const QString cut = printCancelledAtExitText(QStringLiteral("zfit"));
+    QCOMPARE(told, closeBox ? QStringList{cut} : (QStringList{MainWindow::exitQuestion(), cut}));
+
+    ::kill(pid, SIGCONT);
+    QTest::qWait(3000);
+    QCOMPARE(pendingJobs(), QStringList());
+    QCOMPARE(QDir(PrintServer::anonymousFolder()).entryList({job + QStringLiteral("*")}), QStringList());
+}
+
+void PrintServerTest::exitRightAfterTheStart_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("終了(&X) answered Yes") << false;
+    QTest::newRow("the main window's close box") << true;
+}
+
+// The program ends while panel 2 still waits for a silent server's answer: the question ends too.
+void PrintServerTest::exitRightAfterTheStart() {
+    QFETCH(bool, closeBox);
+    SilentServer silent;
+    const QString problem = silent.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    ScopedEnvironment server("CUPS_SERVER", silent.address().toUtf8());
+
+    StudyTables tables;
+    auto switcher = std::make_unique<WindowSwitcher>(tables);
+    QSignalSpy ended(switcher.get(), &WindowSwitcher::programEnded);
+    switcher->start();
+    switcher->opening()->tick();
+    settle();
+    QVERIFY(switcher->mainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(programChildren().contains(QStringLiteral("lpstat")), 2000);
+    if (closeBox)
+        switcher->mainWindow()->close();
+    else
+        switcher->mainWindow()->confirmExit(); // answered Yes
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 2000);
+    switcher.reset();
+    QCOMPARE(programChildren(), QStringList());
+}
+
 // The server ends while the dialog is open: the job is not taken, and the print says so.
 void PrintServerTest::serverGoneWhileTheDialogIsOpen() {
     if (!needServer())
         return;
     PrintSteps steps;
-    steps.dialog = [this](QPrintDialog& dialog) {
-        dialog.printer()->setPrinterName(QStringLiteral("zfit"));
+    steps.areaHelper = AreaHelper;
+    steps.dialog = [this](PrintDialog& dialog) {
+        dialog.choosePrinter(QStringLiteral("zfit"));
         m_server->stop();
         return true;
     };

@@ -10,6 +10,7 @@
 #include "windows/notices/WaitNotice.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
+#include "windows/study/PrintDialog.h"
 #include "windows/study/StudyCards.h"
 #include "windows/study/StudyTables.h"
 #include "windows/widgets/Twips.h"
@@ -483,7 +484,7 @@ void SwitchingTest::waitNoticeShowsItsTextAndEdges() {
 }
 
 void SwitchingTest::countPrintDialogs(MainWindow* main) {
-    main->setPrintDialogStep([this](QPrintDialog&) {
+    main->setPrintDialogStep([this](PrintDialog&) {
         ++m_printDialogs;
         return false;
     });

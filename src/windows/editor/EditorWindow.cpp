@@ -231,6 +231,7 @@ void EditorWindow::loadFile(const QString& name) {
     }
     Text1->setText(name);
     m_format = FileFormat::of(file.bytes);
+    m_source = file.access;
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
     // A working copy that cannot be written (a read-only folder) does not keep the file from
     // being edited; a later shuffle reports the missing copy itself.
@@ -251,19 +252,28 @@ void EditorWindow::save() {
     }
     // The name is a name in the data folder: one with a path separator fails like any bad name.
     // A link of the user's own is written through, as desktop editors do; nobody else's is.
-    if (!saveFileIn(m_lists.dataFolder(), Text1->text(), saved.bytes,
-                    SaveRules{.replaceExisting = true, .writeThroughOwnLink = true})) {
-        showFailure(this, saveFailureText());
+    const Result written =
+        saveFileIn(m_lists.dataFolder(), Text1->text(), saved.bytes,
+                   SaveRules{.replaceExisting = true, .writeThroughOwnLink = true, .source = m_source});
+    if (!written) {
+        showFailure(this, failureText(saveFailureText(), written.cause()));
         return;
     }
     emit reopenRequested();
 }
 
 void EditorWindow::remove() {
-    if (!confirm(this, deleteQuestion()))
+    const QString folder = m_lists.dataFolder();
+    const QString name = Text1->text();
+    QString question = deleteQuestion();
+    // A file its owner protected from writing (a teacher's, in a class folder) may still go with
+    // its folder's leave: the question says so and whose it is.
+    if (const std::optional<QString> owner = writeProtectedOwner(folder, name))
+        question += QLatin1Char('\n') + protectedFileNote(name, *owner);
+    if (!confirm(this, question))
         return;
-    if (!deleteFileIn(m_lists.dataFolder(), Text1->text())) {
-        showFailure(this, deleteFailureText());
+    if (const Result deleted = deleteFileIn(folder, name); !deleted) {
+        showFailure(this, failureText(deleteFailureText(), deleted.cause()));
         return;
     }
     emit reopenRequested();
@@ -288,6 +298,7 @@ void EditorWindow::shuffle() {
     const FileBytes file = readFileBytes(dataPath(folder, name));
     if (file.ok()) {
         m_format = FileFormat::of(file.bytes);
+        m_source = file.access;
         Text2->setPlainText(editTextFromLines(outcome.result, m_format.codec()));
     }
 }

@@ -2,9 +2,11 @@
 
 #include "core/FileFormat.h"
 #include "core/Shuffle.h"
+#include "core/TextFiles.h"
 #include "windows/files/DataLists.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,14 @@ public:
     static QString deleteFailureText() {
         return QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
     }
+    // A failure message with the cause on a second line, when the cause is known.
+    static QString failureText(const QString& message, const QString& cause) {
+        return cause.isEmpty() ? message : message + QLatin1Char('\n') + cause;
+    }
+    // The second line of the delete question for a file the user may not write, as `rm` asks.
+    static QString protectedFileNote(const QString& name, const QString& owner) {
+        return QStringLiteral("「%1」は書き込みが禁止されたファイルです（所有者: %2）。").arg(name, owner);
+    }
     // The question before a code-page-932 file whose text holds a character that the code page
     // cannot hold is saved as UTF-8 instead.
     static QString utf8Question(const QString& character, int line);
@@ -78,6 +88,8 @@ private:
     // The form of the file loaded last, which a save keeps; a fresh editor writes code page 932
     // with CR LF.
     FileFormat m_format;
+    // Who could read the file the text came from: a file the save makes is no more open.
+    std::optional<FileAccess> m_source;
     DrawnShapes* m_client = nullptr;
     DataLists m_lists;
     QLabel* Label1 = nullptr;

@@ -151,15 +151,32 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
             [this] { m_panels[0]->setText(StudyCards::noFileText()); });
 
     // The opening steps, in their order.
-    // Panel 2 shows what is known now, and the print server's own answer when it comes: an
-    // unreachable server must not hold the opening.
+    // Panel 2 names only a printer the print server has confirmed, in this run or now: an
+    // unreachable server must not hold the opening, and a name from the environment or an
+    // lpoptions file may be one the server does not have.
     if (const std::optional<QString> remembered = rememberedDefaultPrinter())
         showDefaultPrinter(*remembered, true);
     else
-        showDefaultPrinter(defaultPrinterName(), false);
+        showDefaultPrinter(QString(), false);
     auto* printerQuery = new PrintServerQuery(this);
     connect(printerQuery, &PrintServerQuery::finished, this, [this, printerQuery] {
-        showDefaultPrinter(printerQuery->defaultName(), true);
+        switch (printerQuery->outcome()) {
+        case PrintServerQuery::Outcome::Answered:
+        case PrintServerQuery::Outcome::NotRunning:
+            // Without a server there is no printer to print on.
+            showDefaultPrinter(printerQuery->outcome() == PrintServerQuery::Outcome::Answered
+                                   ? printerQuery->defaultName()
+                                   : QString(),
+                               true);
+            break;
+        case PrintServerQuery::Outcome::NoClient:
+            // Nothing can ask the server: the local name is all there is to know.
+            showDefaultPrinter(printerQuery->defaultName(), true);
+            break;
+        default:
+            // Silent: still unconfirmed; a later print's answer fills it in.
+            break;
+        }
         printerQuery->deleteLater();
     });
     printerQuery->start();

@@ -1,5 +1,6 @@
 #include "PrintServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,29 @@ QString SilentServer::start() {
         return QStringLiteral("the listener has no port");
     m_address = QStringLiteral("127.0.0.1:%1").arg(port);
     return {};
+}
+
+QStringList programChildren() {
+    QStringList children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces and brackets, the rest does not.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() < 2 || rest[0] == "Z" || QString::fromLatin1(rest[1]) != self)
+            continue;
+        const QString name = QString::fromLocal8Bit(line.mid(open + 1, close - open - 1));
+        if (name != QStringLiteral("cupsd") && name != QStringLiteral("python3"))
+            children << name;
+    }
+    return children;
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)

@@ -73,6 +73,10 @@ private:
     QString m_address;
 };
 
+// The command names of this process's living children, leaving out the test's own servers
+// (cupsd and the silent listener): what the program started and left running.
+QStringList programChildren();
+
 // Sets an environment variable for the life of the object, and puts the old value back.
 class ScopedEnvironment {
 public:
