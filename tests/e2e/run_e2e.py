@@ -469,8 +469,7 @@ class Scenario(ProgramSession):
         self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
 
         typed = "Edited by e2e: "
-        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes + b"\r\n",
-                                       "06")
+        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes, "06")
 
         # A file as a Linux editor writes it keeps UTF-8 and LF through the editor's save.
         x, y, _, _ = live_geometry(reopened)
@@ -478,7 +477,7 @@ class Scenario(ProgramSession):
         self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "the fresh editor's load of animals.dat")
         self.move_down(reopened, "animals.dat", "vegetables.txt", "the editor's list")
         utf8 = fixtures.FILES["vegetables.txt"]
-        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8 + b"\n",
+        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8,
                                        "06-utf8")
 
         mark = self.display.mark()

@@ -171,8 +171,8 @@ class KeyboardScenario(ProgramSession):
         question = self.window_with_focus(["message", "editor", "main"], "the save question")
         press("Return")
         saved = wait_for_file(self.path("animals.dat"), "animals.dat to be saved", lambda data: data != original)
-        # The edit box holds the working copy, which ends in one more CR LF.
-        self.check(saved == typed.encode("ascii") + original + b"\r\n",
+        # A save gives back the file's own bytes behind what was typed: no line end is added.
+        self.check(saved == typed.encode("ascii") + original,
                    "animals.dat after the save: %r, expected the typed text before its old bytes" % saved[:40])
         fresh = wait_until(lambda: (self.display.kinds() == ["editor", "main"] and
                                     self.display.find("editor").wid != editor.wid and self.display.find("editor")),
