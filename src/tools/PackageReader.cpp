@@ -31,6 +31,7 @@ Result unpackZstd(const QByteArray& packed, UnpackBudget& budget, QByteArray& by
     ZSTD_inBuffer input{packed.constData(), size_t(packed.size()), 0};
     QByteArray chunk(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
     Result result = Result::success();
+    qint64 unpacked = 0;
     size_t status = 1;
     while (status != 0) {
         ZSTD_outBuffer output{chunk.data(), size_t(chunk.size()), 0};
@@ -41,7 +42,8 @@ Result unpackZstd(const QByteArray& packed, UnpackBudget& budget, QByteArray& by
                                          .arg(QString::fromUtf8(ZSTD_getErrorName(status))));
             break;
         }
-        if (!budget.take(qint64(packed.size()), qint64(output.pos))) {
+        unpacked += qint64(output.pos);
+        if (!budget.take(qint64(output.pos)) || !budget.ratioAllows(qint64(packed.size()), unpacked)) {
             const UnpackLimits& limits = budget.limits();
             result = Result::failure(
                 QStringLiteral("collection.anki21b は展開すると大きくなりすぎます "

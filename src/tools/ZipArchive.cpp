@@ -31,10 +31,12 @@ QString bombMessage(const char* name, const UnpackLimits& limits) {
 
 } // namespace
 
-bool UnpackBudget::take(qint64 packed, qint64 unpacked) {
-    m_unpacked += unpacked;
-    if (m_unpacked > m_limits.maxBytes)
-        return false;
+bool UnpackBudget::take(qint64 bytes) {
+    m_unpacked += bytes;
+    return m_unpacked <= m_limits.maxBytes;
+}
+
+bool UnpackBudget::ratioAllows(qint64 packed, qint64 unpacked) const {
     return unpacked <= m_limits.ratioFloor || unpacked <= packed * m_limits.maxRatio;
 }
 
@@ -121,8 +123,7 @@ Result ZipReader::read(const char* name, UnpackBudget& budget, QByteArray& bytes
     // What the archive claims is checked first, so that a bomb that says what it is costs nothing.
     if ((stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE) &&
         (stat.size > zip_uint64_t(limits.maxBytes) ||
-         (stat.size > zip_uint64_t(limits.ratioFloor) &&
-          stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > zip_uint64_t(limits.maxRatio))))
+         !budget.ratioAllows(qint64(stat.comp_size), qint64(stat.size))))
         return Result::failure(bombMessage(name, limits));
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         return Result::failure(QStringLiteral("%1 は暗号化されています").arg(QString::fromUtf8(name)));
@@ -145,7 +146,7 @@ Result ZipReader::read(const char* name, UnpackBudget& budget, QByteArray& bytes
         if (got == 0)
             break;
         total += got;
-        if (!budget.take(packed, got) || total > limits.maxBytes) {
+        if (!budget.take(got) || !budget.ratioAllows(packed, total)) {
             result = Result::failure(bombMessage(name, limits));
             break;
         }

@@ -28,8 +28,10 @@ struct UnpackLimits {
 class UnpackBudget {
 public:
     explicit UnpackBudget(UnpackLimits limits) : m_limits(limits) {}
-    // Counts `unpacked` more bytes out of `packed` bytes of input; false once over the limits.
-    bool take(qint64 packed, qint64 unpacked);
+    // Counts `bytes` more unpacked bytes; false once the total is over the limit.
+    bool take(qint64 bytes);
+    // Whether one step may unpack `packed` bytes to `unpacked` bytes (so far).
+    bool ratioAllows(qint64 packed, qint64 unpacked) const;
     const UnpackLimits& limits() const { return m_limits; }
 
 private:

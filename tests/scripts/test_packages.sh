@@ -207,12 +207,12 @@ fi
 
 # ---- Hostile and damaged files: each refused with its reason, nothing written.
 python3 - "$work" <<'PY'
-import sqlite3, sys, packages
+import sqlite3, subprocess, sys, packages
 work = sys.argv[1]
 small = [("Deck", [("Basic", ["q", "a"])])]
 packages.zeros_member(work + "/bomb.apkg", "collection.anki2", 300 << 20)
 packages.zeros_member(work + "/ratio.apkg", "collection.anki21", 16 << 20)
-# Unpacking stops at the size the archive claims: what is left is no database.
+# A member that claims to be small is measured as it unpacks.
 packages.lying_member(work + "/lying.apkg", "collection.anki2", 16 << 20, 1000)
 packages.classic_package(work + "/trigger.apkg", small,
                          extra_sql="CREATE TRIGGER wipe AFTER INSERT ON notes BEGIN DELETE FROM cards; END;")
@@ -221,6 +221,8 @@ data = open(work + "/several.apkg", "rb").read()
 open(work + "/truncated.apkg", "wb").write(data[:len(data) // 2])
 packages.write_zip(work + "/cut-db.apkg", [("collection.anki2", packages.collection(small)[:6000])])
 packages.write_zip(work + "/readme.apkg", [("readme.txt", b"hello")])
+packed = subprocess.run(["zstd", "-q", "-c"], input=bytes(300 << 20), stdout=subprocess.PIPE, check=True).stdout
+packages.write_zip(work + "/zstd-bomb.apkg", [("collection.anki21b", packed)])
 foreign = sqlite3.connect(":memory:")
 foreign.execute("CREATE TABLE photos (id integer, name text)")
 packages.write_zip(work + "/foreign.zip", [("collection.anki2", foreign.serialize())])
@@ -237,7 +239,8 @@ while IFS='|' read -r file message; do
 done <<'CASES'
 bomb.apkg|collection.anki2 は展開すると大きくなりすぎます (256 MB まで、圧縮の 200 倍まで)。ZIP 爆弾の恐れがあるので読みません
 ratio.apkg|collection.anki21 は展開すると大きくなりすぎます
-lying.apkg|単語カードのパッケージとして読めません (file is not a database)
+zstd-bomb.apkg|collection.anki21b は展開すると大きくなりすぎます (256 MB まで、圧縮の 200 倍まで)。ZIP 爆弾の恐れがあるので読みません
+lying.apkg|collection.anki2 は展開すると大きくなりすぎます
 trigger.apkg|単語カードのパッケージとして読めません (データベースにトリガー「wipe」があります。安全のため読みません)
 view.apkg|単語カードのパッケージとして読めません (データベースにビュー「everything」があります。安全のため読みません)
 truncated.apkg|ZIP として読めません
