@@ -262,11 +262,14 @@ Result PackageReader::loadPlacings(const QHash<qint64, QString>& deckNames) {
 
 Result PackageReader::readNotes(const QList<qint64>& deckIds, const NoteReader& onNote) const {
     SqliteStatement notes(*m_db, "SELECT mid, flds FROM notes WHERE id = ?");
+    QHash<qint64, std::vector<std::pair<qint64, qint64>>> orders; // by deck: place in the deck, note
+    for (const qint64 deck : deckIds)
+        orders.insert(deck, {});
+    for (auto it = m_placings.cbegin(); it != m_placings.cend(); ++it)
+        if (const auto order = orders.find(it->deck); order != orders.end())
+            order->emplace_back(it->order, it.key());
     for (const qint64 deck : deckIds) {
-        std::vector<std::pair<qint64, qint64>> order; // place in the deck, note
-        for (auto it = m_placings.begin(); it != m_placings.end(); ++it)
-            if (it->deck == deck)
-                order.emplace_back(it->order, it.key());
+        std::vector<std::pair<qint64, qint64>>& order = orders[deck];
         std::sort(order.begin(), order.end());
         for (const auto& [place, id] : order) {
             notes.reset();

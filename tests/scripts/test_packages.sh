@@ -251,6 +251,19 @@ binary.csv|NUL 文字を含むので単語の一覧ではありません
 fake.apkg|ZIP として読めません
 CASES
 
+# A package the user may not read, as an unprivileged user (root reads anything).
+chmod 755 "$work"
+cp "$work/several.apkg" "$work/locked.apkg"
+chmod 000 "$work/locked.apkg"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+output=$("${as_user[@]}" "$tool" import "$work/locked.apkg" -o "$work/locked" 2>"$work/stderr")
+status=$?
+errors=$(cat "$work/stderr")
+expect_status 2 "unreadable package"
+expect_errors "$work/locked.apkg: 開けません (Permission denied)。何も書き込んでいません。" "unreadable package"
+expect_no_folder "$work/locked" "unreadable package"
+
 # ---- More notes than one import takes: refused before anything is made, naming the note.
 python3 - "$work/big.apkg" <<'PY'
 import sys, packages
