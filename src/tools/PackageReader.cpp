@@ -1,5 +1,6 @@
 #include "tools/PackageReader.h"
 
+#include "tools/DelimitedList.h"
 #include "tools/SqliteDatabase.h"
 
 #include <QJsonArray>
@@ -283,7 +284,16 @@ Result PackageReader::readNotes(const QList<qint64>& deckIds, const NoteReader& 
             note.id = id;
             note.noteType = notes.integer(0);
             note.deck = deck;
-            note.fields = notes.text(1).split(QChar(0x1f));
+            // Fields are split by U+001F; like a list's columns, only the first MaxColumns count.
+            const QString fields = notes.text(1);
+            qsizetype from = 0;
+            while (note.fields.size() < DelimitedList::MaxColumns) {
+                const qsizetype end = fields.indexOf(QChar(0x1f), from);
+                note.fields.append(fields.sliced(from, (end < 0 ? fields.size() : end) - from));
+                if (end < 0)
+                    break;
+                from = end + 1;
+            }
             if (!onNote(std::move(note)))
                 return Result::success();
         }
