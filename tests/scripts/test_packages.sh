@@ -52,7 +52,8 @@ decks = [
         ("Basic", ["I like 猫[ねこ]", "&lt;b&gt; &amp; &quot;x&quot;"]),
     ] + [("Basic", ["word%d" % k, "意味%d" % k]) for k in range(6, 13)]),
     # listed out of their learning order: the third item is the position
-    ("日本語::N4", [("Basic", ["A", "a"], 2), ("Basic", ["B", "b"], 0), ("Basic", ["C", "c"], 1)]),
+    ("日本語::N4", [("Basic", ["A", "a"], 2), ("Basic", ["B", "b"], 0), ("Basic", ["C", "c"], 1),
+                   ("Basic", ["D", "d"], 3, True)]),
     ("Default", []),
     ("Extra", [("Single", ["ひとつ"]), ("Basic", ["café", "喫茶店"]), ("Missing", ["x", "y"])]),
 ]
@@ -64,7 +65,7 @@ n5_first='[["食べる", "to eat to have a meal"], ["日本語（にほんご）
   ["［…］は［…］の首都です", "東京は日本の首都です"], ["猫", "ねこ"], ["I like 猫（ねこ）", "<b> & ”x”"],
   ["word6", "意味6"], ["word7", "意味7"], ["word8", "意味8"], ["word9", "意味9"], ["word10", "意味10"]]'
 n5_second='[["word11", "意味11"], ["word12", "意味12"]]'
-n4='[["B", "b"], ["C", "c"], ["A", "a"]]'
+n4='[["B", "b"], ["C", "c"], ["A", "a"], ["D", "d"]]'
 for package in several newer; do
   run import "$work/$package.apkg" -o "$work/$package"
   expect_status 1 "$package.apkg"
@@ -77,7 +78,7 @@ for package in several newer; do
   expect_errors "警告: ノートタイプの分からないノート 1 件は取り込みません。" "$package.apkg"
   expect_errors "警告: ノート1「ひとつ」: 答えのフィールドがありません。答えは空になります (このノートを含めて 1 件)。" \
     "$package.apkg"
-  expect_errors '警告: ノート11「I like 猫（ねこ）」: 答えの「"」はデータファイルに書けないので「”」に置き換えました。' \
+  expect_errors '警告: ノート12「I like 猫（ねこ）」: 答えの「"」はデータファイルに書けないので「”」に置き換えました。' \
     "$package.apkg"
   if grep -q "古いコピー" "$work/$package"/*.dat; then fail "$package.apkg: the older copy was read"; else pass; fi
 
@@ -101,7 +102,7 @@ for package in several newer; do
 
   run import "$work/$package.apkg" -o "$work/$package-none" --deck Spanish
   expect_status 2 "$package.apkg --deck Spanish"
-  expect_errors "デッキ「Spanish」はありません。このパッケージのデッキ: 「Extra」(3 件)、「日本語::N4」(3 件)、「日本語::N5」(12 件)" \
+  expect_errors "デッキ「Spanish」はありません。このパッケージのデッキ: 「Extra」(3 件)、「日本語::N4」(4 件)、「日本語::N5」(12 件)" \
     "$package.apkg --deck Spanish"
   expect_no_folder "$work/$package-none" "$package.apkg --deck Spanish"
 done
@@ -223,6 +224,9 @@ packages.write_zip(work + "/cut-db.apkg", [("collection.anki2", packages.collect
 packages.write_zip(work + "/readme.apkg", [("readme.txt", b"hello")])
 packed = subprocess.run(["zstd", "-q", "-c"], input=bytes(300 << 20), stdout=subprocess.PIPE, check=True).stdout
 packages.write_zip(work + "/zstd-bomb.apkg", [("collection.anki21b", packed)])
+whole = subprocess.run(["zstd", "-q", "-c"], input=packages.collection(small, newer=True),
+                       stdout=subprocess.PIPE, check=True).stdout
+packages.write_zip(work + "/zstd-cut.apkg", [("collection.anki21b", whole[:len(whole) // 2])])
 foreign = sqlite3.connect(":memory:")
 foreign.execute("CREATE TABLE photos (id integer, name text)")
 packages.write_zip(work + "/foreign.zip", [("collection.anki2", foreign.serialize())])
@@ -240,6 +244,7 @@ done <<'CASES'
 bomb.apkg|collection.anki2 は展開すると大きくなりすぎます (256 MB まで、圧縮の 200 倍まで)。ZIP 爆弾の恐れがあるので読みません
 ratio.apkg|collection.anki21 は展開すると大きくなりすぎます
 zstd-bomb.apkg|collection.anki21b は展開すると大きくなりすぎます (256 MB まで、圧縮の 200 倍まで)。ZIP 爆弾の恐れがあるので読みません
+zstd-cut.apkg|collection.anki21b が途中で切れています
 lying.apkg|collection.anki2 は展開すると大きくなりすぎます
 trigger.apkg|単語カードのパッケージとして読めません (データベースにトリガー「wipe」があります。安全のため読みません)
 view.apkg|単語カードのパッケージとして読めません (データベースにビュー「everything」があります。安全のため読みません)

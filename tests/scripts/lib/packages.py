@@ -4,7 +4,8 @@ the col table) or the newer one (collection.anki21b, zstd-compressed, with notet
 templates and decks tables). Not named test_*, so that CMake does not take it for a test.
 
 A deck is given as (name, [note, ...]); a note as (note type name, [field, ...]) with an optional
-third item, the position its card is learnt in (default: its place in the deck)."""
+third item, the position its card is learnt in (default: its place in the deck), and an optional
+fourth, True when its card has been moved into a filtered deck."""
 
 import io
 import json
@@ -66,6 +67,7 @@ def protobuf_string(field, text):
 def _fill(db, decks, newer, extra_sql=""):
     type_ids = {name: 1000 + i for i, name in enumerate(NOTE_TYPES)}
     deck_ids = {name: 2000 + i for i, (name, _) in enumerate(decks)}
+    deck_ids["Filtered"] = FILTERED = 2999  # holds cards for a while; they belong to their own deck
     if newer:
         db.executescript(NEWER_TABLES)
         for name, (fields, cloze) in NOTE_TYPES.items():
@@ -94,12 +96,14 @@ def _fill(db, decks, newer, extra_sql=""):
         for place, note in enumerate(notes):
             type_name, fields = note[0], note[1]
             position = note[2] if len(note) > 2 else place
+            filtered = len(note) > 3 and note[3]
             note_id += 1
             db.execute("INSERT INTO notes VALUES (?, ?, ?, 0, 0, '', ?, '', 0, 0, '')",
                        (note_id, "g%d" % note_id, type_ids.get(type_name, 999), "\x1f".join(fields)))
             # Card ids run against the learning order, so only the position can put them in order.
-            db.execute("INSERT INTO cards VALUES (?, ?, ?, 0, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '')",
-                       (90000 - note_id, note_id, deck_ids[deck_name], position))
+            deck, original = (FILTERED, deck_ids[deck_name]) if filtered else (deck_ids[deck_name], 0)
+            db.execute("INSERT INTO cards VALUES (?, ?, ?, 0, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, ?, 0, '')",
+                       (90000 - note_id, note_id, deck, position, original))
             if type_name == "Vocab":  # a second card of the same note, in another deck: the first card decides
                 db.execute("INSERT INTO cards VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, '')",
                            (95000 - note_id, note_id, 1, count + position))
