@@ -320,7 +320,9 @@ int runImport(const QStringList& arguments) {
         const QString& titleText = titles[std::min(titles.size() - 1, std::size_t(pairs[first].run))];
         PageTexts texts;
         texts.at(CardPage::titleField() - 1) = titleText;
-        texts.at(CardPage::subtitleField() - 1) = QStringLiteral("その%1").arg(numberInRun);
+        // Under one title for all decks, the files are numbered on from deck to deck.
+        texts.at(CardPage::subtitleField() - 1) =
+            QStringLiteral("その%1").arg(titles.size() == 1 ? n : numberInRun);
         texts.at(CardPage::promptField() - 1) = promptText;
         for (std::size_t i = first; i < end; ++i) {
             const int card = int(i - first) + 1;

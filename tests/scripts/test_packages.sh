@@ -107,6 +107,12 @@ for package in several newer; do
   expect_no_folder "$work/$package-none" "$package.apkg --deck Spanish"
 done
 
+# One title for every deck: the files are numbered on.
+run import "$work/several.apkg" -o "$work/titled" --title 単語
+expect_status 1 "several decks under one title"
+subtitles=$(for f in "$work"/titled/*.dat; do "$tool" dump --json "$f" | python3 -c 'import json,sys; p=json.load(sys.stdin)["pages"][0]; print(p[0], p[1])'; done | tr '\n' ' ')
+[ "$subtitles" = "単語 その1 単語 その2 単語 その3 単語 その4 " ] && pass || fail "several decks under one title: $subtitles"
+
 # Options that belong to the other kind of source.
 run import "$work/several.apkg" -o "$work/opt" --header
 expect_status 2 "--header with a package"
