@@ -126,7 +126,17 @@ QByteArray SqliteDatabase::serialize() const {
 }
 
 QString SqliteDatabase::lastError() const {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    // The faults a damaged or foreign file causes, in the companion's words; the rest as SQLite says them.
+    switch (sqlite3_errcode(m_db) & 0xff) {
+    case SQLITE_CORRUPT:
+        return QStringLiteral("データベースが壊れています");
+    case SQLITE_NOTADB:
+        return QStringLiteral("SQLite のデータベースではありません");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("データベースの値が大きすぎます");
+    default:
+        return QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
 }
 
 SqliteStatement::SqliteStatement(const SqliteDatabase& db, const char* sql) : m_db(db) {

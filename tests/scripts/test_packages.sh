@@ -228,6 +228,7 @@ data = open(work + "/several.apkg", "rb").read()
 open(work + "/truncated.apkg", "wb").write(data[:len(data) // 2])
 packages.write_zip(work + "/cut-db.apkg", [("collection.anki2", packages.collection(small)[:6000])])
 packages.write_zip(work + "/readme.apkg", [("readme.txt", b"hello")])
+packages.write_zip(work + "/noise.apkg", [("collection.anki2", bytes(range(256)) * 32)])
 packed = subprocess.run(["zstd", "-q", "-c"], input=bytes(300 << 20), stdout=subprocess.PIPE, check=True).stdout
 packages.write_zip(work + "/zstd-bomb.apkg", [("collection.anki21b", packed)])
 whole = subprocess.run(["zstd", "-q", "-c"], input=packages.collection(small, newer=True),
@@ -255,7 +256,8 @@ lying.apkg|collection.anki2 は展開すると大きくなりすぎます
 trigger.apkg|単語カードのパッケージとして読めません (データベースにトリガー「wipe」があります。安全のため読みません)
 view.apkg|単語カードのパッケージとして読めません (データベースにビュー「everything」があります。安全のため読みません)
 truncated.apkg|ZIP として読めません
-cut-db.apkg|単語カードのパッケージとして読めません (
+cut-db.apkg|単語カードのパッケージとして読めません (データベースが壊れています)
+noise.apkg|単語カードのパッケージとして読めません (SQLite のデータベースではありません)
 readme.apkg|ZIP ファイルですが、単語カードのパッケージではありません
 foreign.zip|単語カードのパッケージとして読めません (no such table: col)
 binary.csv|NUL 文字を含むので単語の一覧ではありません
