@@ -29,6 +29,44 @@ QString bombMessage(const char* name, const UnpackLimits& limits) {
         .arg(limits.maxRatio);
 }
 
+// The archive's end record and what may stand before it: a comment of up to 64 KB, and the
+// ZIP64 end record and its locator.
+constexpr qsizetype EndSearchBytes = 22 + 0xFFFF + 20 + 56;
+
+quint64 littleEndian(QByteArrayView bytes, qsizetype at, int size) {
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// The number of members the end record at the archive's `tail` declares, or -1 when there is none
+// to read. libzip reads the whole central directory as it opens an archive, so a count past the
+// limit is refused before that, not after it has cost the memory.
+qint64 declaredMembers(QByteArrayView tail) {
+    for (qsizetype at = tail.size() - 22; at >= 0; --at) {
+        if (tail.sliced(at, 4) != QByteArrayView("PK\x05\x06"))
+            continue;
+        const quint64 count = littleEndian(tail, at + 10, 2);
+        if (count != 0xFFFF)
+            return qint64(count);
+        // A ZIP64 archive: its own end record, right before the locator, holds the count.
+        const qsizetype record = at - 20 - 56;
+        if (record < 0 || tail.sliced(at - 20, 4) != QByteArrayView("PK\x06\x07") ||
+            tail.sliced(record, 4) != QByteArrayView("PK\x06\x06"))
+            return -1;
+        return qint64(std::min<quint64>(littleEndian(tail, record + 32, 8), quint64(1) << 62));
+    }
+    return -1;
+}
+
+Result checkMemberCount(QByteArrayView tail, const UnpackLimits& limits) {
+    if (declaredMembers(tail) > limits.maxMembers)
+        return Result::failure(
+            QStringLiteral("ZIP の中のファイルが多すぎます (%1 個まで)").arg(limits.maxMembers));
+    return Result::success();
+}
+
 } // namespace
 
 bool UnpackBudget::take(qint64 bytes) {
@@ -72,6 +110,17 @@ Result ZipReader::openFile(const QString& path, const UnpackLimits& limits) {
         return Result::failure(QStringLiteral("通常のファイルではありません"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QByteArray tail(qsizetype(std::min<off_t>(status.st_size, EndSearchBytes)), '\0');
+    const off_t tailStart = status.st_size - off_t(tail.size());
+    if (::pread(fd, tail.data(), size_t(tail.size()), tailStart) != ssize_t(tail.size())) {
+        ::close(fd);
+        return Result::failure(
+            QStringLiteral("読み込めません (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (Result counted = checkMemberCount(tail, limits); !counted) {
+        ::close(fd);
+        return counted;
+    }
     int error = 0;
     zip* archive = zip_fdopen(fd, ZIP_CHECKCONS, &error);
     if (!archive)
@@ -80,6 +129,10 @@ Result ZipReader::openFile(const QString& path, const UnpackLimits& limits) {
 }
 
 Result ZipReader::openBytes(const QByteArray& bytes, const UnpackLimits& limits) {
+    if (Result counted =
+            checkMemberCount(QByteArrayView(bytes).last(std::min(bytes.size(), EndSearchBytes)), limits);
+        !counted)
+        return counted;
     zip_error_t sourceError;
     zip_error_init(&sourceError);
     zip_source_t* source =
@@ -103,6 +156,7 @@ Result ZipReader::checkOpened(zip* archive, int error, const UnpackLimits& limit
     if (!archive)
         return Result::failure(QStringLiteral("ZIP として読めません (%1)").arg(zipErrorText(error)));
     m_archive = archive;
+    // An end record the check above could not read leaves the count to be checked here.
     if (zip_get_num_entries(m_archive, 0) > limits.maxMembers)
         return Result::failure(
             QStringLiteral("ZIP の中のファイルが多すぎます (%1 個まで)").arg(limits.maxMembers));

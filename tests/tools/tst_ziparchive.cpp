@@ -3,6 +3,7 @@
 #include "tools/ZipArchive.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zelk;
@@ -16,6 +17,8 @@ private slots:
     void limits_data();
     void limits();
     void budgetSpansReads();
+    void memberCount_data();
+    void memberCount();
     void notAnArchive();
 };
 
@@ -104,6 +107,61 @@ void ZipArchiveTest::budgetSpansReads() {
     QByteArray read;
     QVERIFY(reader.read("a", budget, read));
     QVERIFY(!reader.read("b", budget, read));
+}
+
+// An end record that declares `count` members (in its ZIP64 form when `zip64`), after `before`.
+QByteArray endRecord(quint64 count, bool zip64, const QByteArray& before = {}) {
+    const auto little = [](quint64 value, int size) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+        return bytes;
+    };
+    QByteArray bytes = before;
+    if (zip64) {
+        bytes += "PK\x06\x06"_ba + little(44, 8) + little(45, 2) + little(45, 2) + little(0, 8) +
+                 little(count, 8) + little(count, 8) + little(0, 8) + little(0, 8);
+        bytes += "PK\x06\x07"_ba + little(0, 4) + little(0, 8) + little(1, 4);
+    }
+    return bytes + "PK\x05\x06"_ba + little(0, 4) + little(zip64 ? 0xFFFF : count, 2) +
+           little(zip64 ? 0xFFFF : count, 2) + little(0, 8) + little(0, 2);
+}
+
+void ZipArchiveTest::memberCount_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<qint64>("maxMembers");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray three = archiveOf({{u"a"_s, "1"}, {u"b"_s, "2"}, {u"c"_s, "3"}});
+    QTest::newRow("as many as allowed") << three << qint64(3) << false;
+    QTest::newRow("one more than allowed") << three << qint64(2) << true;
+    // Only an end record: the count is refused before the archive is read any further.
+    QTest::newRow("end record of many members") << endRecord(65534, false) << qint64(1000) << true;
+    QTest::newRow("ZIP64 end record of a billion members")
+        << endRecord(1000000000, true, "some bytes"_ba) << qint64(1000) << true;
+    QTest::newRow("end record behind a comment-sized tail")
+        << endRecord(65534, false, QByteArray(70000, 'x')) << qint64(1000) << true;
+}
+
+void ZipArchiveTest::memberCount() {
+    QFETCH(QByteArray, archive);
+    QFETCH(qint64, maxMembers);
+    QFETCH(bool, refused);
+    UnpackLimits limits;
+    limits.maxMembers = maxMembers;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"package.apkg"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
+    file.close();
+    for (const bool fromFile : {false, true}) {
+        ZipReader reader;
+        const Result opened =
+            fromFile ? reader.openFile(file.fileName(), limits) : reader.openBytes(archive, limits);
+        QCOMPARE(!opened, refused);
+        if (refused)
+            QVERIFY2(opened.message().startsWith(u"ZIP の中のファイルが多すぎます"),
+                     qPrintable(opened.message()));
+    }
 }
 
 void ZipArchiveTest::notAnArchive() {
