@@ -41,8 +41,7 @@ void announce(QWidget* window, const QString& message) {
     if (!control)
         return;
     // A second announcement before the keyboard moves keeps the description the control had first.
-    if (!control->findChild<DescriptionKeeper*>(QStringLiteral("zelkDescriptionKeeper"),
-                                                Qt::FindDirectChildrenOnly))
+    if (!control->findChild<QObject*>(QStringLiteral("zelkDescriptionKeeper"), Qt::FindDirectChildrenOnly))
         new DescriptionKeeper(control);
     control->setAccessibleDescription(message);
 }

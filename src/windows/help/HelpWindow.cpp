@@ -1,6 +1,7 @@
 #include "windows/help/HelpWindow.h"
 
 #include "windows/common/TabStops.h"
+#include "windows/common/WindowPlacement.h"
 #include "windows/help/HelpPage.h"
 
 #include <QAction>
@@ -66,6 +67,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     helpBrowser->setSource(homePage());
     resize(640, 600);
+    keepInWorkArea(this);
 }
 
 void HelpWindow::showTitle() {
