@@ -1,6 +1,7 @@
 #include "windows/common/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +16,8 @@ namespace {
 // frames a window within moments of its mapping, and Qt tells no event when it has.
 constexpr int FramingTime = 2000;
 constexpr int FramingCheck = 50;
+// How long Qt is given to learn a window's frame before the frame seen earlier stands in for it.
+constexpr int FramingGuess = 500;
 
 QRect workAreaOf(const QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -30,14 +33,25 @@ bool userResizable(const QWidget* window) {
 void shrinkToWorkArea(QWidget* window, const QSize& decorations, const QRect& workArea) {
     if (!userResizable(window) || !workArea.isValid())
         return;
-    const QSize room = workArea.size() - decorations;
+    // One pixel to spare: at a fractional scale the desktop's frame may come out a pixel larger
+    // than Qt's figure for it.
+    const QSize room = workArea.size() - decorations - QSize(1, 1);
     const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
     if (size != window->size())
         window->resize(size);
 }
 
+// The desktop's frame round a window, as seen on the program's windows so far; none where no
+// window manager draws frames.
+QMargins& seenFrameMargins() {
+    static QMargins margins;
+    return margins;
+}
+
 // Brings a window's frame into the work area once the desktop has framed it: a window placed
-// before its title bar was known may otherwise stand with the title bar above the screen.
+// before its title bar was known may otherwise stand with the title bar above the screen. Qt does
+// not always learn the frame of a window that opens as another closes; the frame seen on an
+// earlier window then stands in for it.
 class FrameKeeper : public QObject {
 public:
     explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) {
@@ -61,14 +75,30 @@ private:
         const QRect workArea = workAreaOf(m_window);
         const QRect inner = m_window->geometry();
         const QRect frame = settledFrame(m_window->frameGeometry(), inner);
-        if (!workArea.isValid() || frame == inner)
+        if (!workArea.isValid())
             return false;
-        const QSize decorations = frame.size() - inner.size();
+        QMargins margins;
+        if (frame != inner) {
+            margins = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            // The widest frame seen: a dialog's frame may be thinner than a sizable window's.
+            QMargins& seen = seenFrameMargins();
+            seen =
+                QMargins(std::max(seen.left(), margins.left()), std::max(seen.top(), margins.top()),
+                         std::max(seen.right(), margins.right()), std::max(seen.bottom(), margins.bottom()));
+        } else if (m_waited >= FramingGuess && !seenFrameMargins().isNull()) {
+            margins = seenFrameMargins();
+        } else {
+            return false;
+        }
+        const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
         shrinkToWorkArea(m_window, decorations, workArea);
-        const QRect placed =
-            frameInWorkArea(QRect(frame.topLeft(), m_window->size() + decorations), workArea);
-        if (placed.topLeft() != frame.topLeft())
-            m_window->move(placed.topLeft());
+        const QRect framed(inner.topLeft() - QPoint(margins.left(), margins.top()),
+                           m_window->size() + decorations);
+        const QRect placed = frameInWorkArea(framed, workArea);
+        // The window itself is placed, not its frame: that holds whether or not Qt knows the frame.
+        if (placed.topLeft() != framed.topLeft())
+            m_window->move(m_window->pos() + placed.topLeft() - framed.topLeft());
         return true;
     }
 
@@ -116,6 +146,10 @@ void centerWindow(QWidget* window, const QWidget* owner) {
     const bool framed = !(window->windowFlags() & Qt::FramelessWindowHint);
     if (frameExtra.isNull() && framed && owner)
         frameExtra = owner->window()->frameGeometry().size() - owner->window()->geometry().size();
+    if (frameExtra.isNull() && framed) {
+        const QMargins seen = seenFrameMargins();
+        frameExtra = QSize(seen.left() + seen.right(), seen.top() + seen.bottom());
+    }
     shrinkToWorkArea(window, frameExtra, desk);
 
     QRect frame(QPoint(), window->size() + frameExtra);
