@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6svg6
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation qt6-translations-l10n
   libbenchmark-dev clang libclang-rt-14-dev
   libzip-dev libzstd-dev libsqlite3-dev sqlite3 zstd zip

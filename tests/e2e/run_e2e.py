@@ -426,6 +426,13 @@ class Scenario(ProgramSession):
         panel = moved(ONE_CARD_PANEL, (x, y))
         self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
                        "the one-card window to show card 1's blue question")
+        focused = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
+        # The keyboard starts on card 1, whose badge then shows the focus mark. Button 1 takes the
+        # keyboard; from then on the card is compared as it shows without it.
+        bx, by = one_card_button(1)
+        click(x + bx, y + by)
+        self.shot_when("05-card-1-button", lambda image: image.crop(panel) != focused,
+                       "button 1 to take the keyboard from card 1")
         first = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
 
         bx, by = one_card_button(6)
