@@ -429,6 +429,13 @@ class Scenario(ProgramSession):
         panel = moved(ONE_CARD_PANEL, (x, y))
         self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
                        "the one-card window to show card 1's blue question")
+        focused = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
+        # The keyboard starts on card 1, whose badge then shows the focus mark. Button 1 takes the
+        # keyboard; from then on the card is compared as it shows without it.
+        bx, by = one_card_button(1)
+        click(x + bx, y + by)
+        self.shot_when("05-card-1-button", lambda image: image.crop(panel) != focused,
+                       "button 1 to take the keyboard from card 1")
         first = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
 
         bx, by = one_card_button(6)
@@ -472,8 +479,7 @@ class Scenario(ProgramSession):
         self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
 
         typed = "Edited by e2e: "
-        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes + b"\r\n",
-                                       "06")
+        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes, "06")
 
         # A file as a Linux editor writes it keeps UTF-8 and LF through the editor's save.
         x, y, _, _ = live_geometry(reopened)
@@ -481,7 +487,7 @@ class Scenario(ProgramSession):
         self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "the fresh editor's load of animals.dat")
         self.move_down(reopened, "animals.dat", "vegetables.txt", "the editor's list")
         utf8 = fixtures.FILES["vegetables.txt"]
-        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8 + b"\n",
+        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8,
                                        "06-utf8")
 
         mark = self.display.mark()

@@ -21,11 +21,12 @@ from session import ProgramSession  # noqa: E402
 from run_e2e import (card_rect, classify, is_blue, is_red, moved, twips, ONE_CARD_PANEL,  # noqa: E402
                      MAIN_CLIENT_HEIGHT, MAIN_STATUS_HEIGHT)
 
-# From card 1's strip, the main window's first focus: the nine other cards, the drive list and the
-# folder list lie before the file list.
-TABS_TO_MAIN_FILE_LIST = 12
-# From the file list: the side panel's tab strip.
-TABS_TO_SIDE_PANEL = 1
+# From card 1's strip, the main window's first focus: the nine other cards, the side panel's tab
+# strip and its three study buttons, the drive list and the folder list lie before the file list.
+TABS_TO_MAIN_FILE_LIST = 16
+# Back from the file list: the folder and drive lists, the three study buttons, the side panel's
+# tab strip.
+BACK_TABS_TO_SIDE_PANEL = 6
 # From the editor's first focus, its drive list: the folder list, then the file list.
 TABS_TO_EDITOR_FILE_LIST = 2
 # From the editor's file list: the shuffle button, the name box, save, delete and return lie
@@ -137,7 +138,7 @@ class KeyboardScenario(ProgramSession):
 
     def side_panel(self, main):
         self.step("Tab to the side panel, Right to its 編集 tab", "main")
-        press(*["Tab"] * TABS_TO_SIDE_PANEL)
+        press(*["shift+Tab"] * BACK_TABS_TO_SIDE_PANEL)
         press("Right")
         time.sleep(0.2)
         self.study_keys(main, "on the 編集 tab")
@@ -171,8 +172,8 @@ class KeyboardScenario(ProgramSession):
         question = self.window_with_focus(["message", "editor", "main"], "the save question")
         press("Return")
         saved = wait_for_file(self.path("animals.dat"), "animals.dat to be saved", lambda data: data != original)
-        # The edit box holds the working copy, which ends in one more CR LF.
-        self.check(saved == typed.encode("ascii") + original + b"\r\n",
+        # A save gives back the file's own bytes behind what was typed: no line end is added.
+        self.check(saved == typed.encode("ascii") + original,
                    "animals.dat after the save: %r, expected the typed text before its old bytes" % saved[:40])
         fresh = wait_until(lambda: (self.display.kinds() == ["editor", "main"] and
                                     self.display.find("editor").wid != editor.wid and self.display.find("editor")),

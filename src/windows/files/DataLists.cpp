@@ -4,6 +4,7 @@
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 
 namespace zelk {
@@ -34,6 +35,7 @@ DataLists DataLists::create(QWidget* parent) {
     lists.folder->setObjectName(QStringLiteral("Dir1"));
     lists.files->setObjectName(QStringLiteral("File1"));
     lists.drive->setAccessibleName(QStringLiteral("ドライブ"));
+    lists.drive->view()->setAccessibleName(QStringLiteral("ドライブ一覧"));
     lists.folder->setAccessibleName(QStringLiteral("フォルダ"));
     lists.files->setAccessibleName(QStringLiteral("データファイル"));
 
