@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -262,17 +263,29 @@ void StartFileTest::unreadableFileGivesTheLoadMessage() {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("setpriv (util-linux) is missing: no unprivileged user to run as");
+        // A copy of this program that the other user may run, wherever the build lies (a
+        // checkout under /root is closed to it).
+        QTemporaryDir runnable(QDir::tempPath() + QStringLiteral("/zelk-start-file-XXXXXX"));
+        const QString program = runnable.filePath(QStringLiteral("tst_start_file"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(runnable.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther));
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.setProcessChannelMode(QProcess::MergedChannels);
         // Somewhere the other user may stand; this test's folders are root's own.
         child.setWorkingDirectory(QDir::tempPath());
-        child.start(setpriv, {QStringLiteral("--reuid=%1").arg(childUserId()),
-                              QStringLiteral("--regid=%1").arg(childUserId()),
-                              QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                              QString::fromLatin1(QTest::currentTestFunction())});
+        child.start(setpriv,
+                    {QStringLiteral("--reuid=%1").arg(childUserId()),
+                     QStringLiteral("--regid=%1").arg(childUserId()), QStringLiteral("--clear-groups"),
+                     program, QString::fromLatin1(QTest::currentTestFunction())});
         QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        if (output.contains("SKIP   :"))
+            QSKIP(output.constData());
         return;
     }
     const QString path = m_data->filePath(QStringLiteral("lesson.dat"));
