@@ -3,6 +3,8 @@
 set(ZELK_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 
 install(FILES ${ZELK_PACKAGING}/zelkora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres (GNOME Software, KDE Discover) show about the program.
+install(FILES ${ZELK_PACKAGING}/io.github.zelkora.zelkora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/zelkora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

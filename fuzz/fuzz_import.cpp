@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(file.codec.fileBytes(file.bytes) == bytes, "an 8-bit file is written back as it was");
     }
 
-    std::vector<ImportWarning> warnings;
-    const ListImport list(file.codec.decode(file.bytes), options, warnings);
-    require(list.pairs().size() <= ListImport::MaxPairs, "no more pairs than an import takes");
+    ImportPairs imported;
+    readList(file.codec.decode(file.bytes), options, imported);
+    require(imported.pairs().size() <= ImportPairs::MaxPairs, "no more pairs than an import takes");
 
     auto table = std::make_unique<PageTable>();
-    const std::vector<ImportPair>& pairs = list.pairs();
+    const std::vector<ImportPair>& pairs = imported.pairs();
     for (std::size_t first = 0; first < pairs.size(); first += CardPage::CardCount) {
         PageTexts texts;
         texts.at(0) = QStringLiteral("題名");

@@ -12,6 +12,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_TESTS=OF
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/zelkora_*.deb)
+echo "-- metainfo and desktop entry of the package, together (the launchable entry must be there)"
+tree=$(mktemp -d)
+dpkg-deb -x "$deb" "$tree"
+appstreamcli validate-tree --no-net --strict "$tree"
+rm -rf "$tree"
 echo "-- lintian"
 if command -v lintian >/dev/null; then
   out=$(lintian "$deb" 2>&1 | grep -v 'running with root' || true)
@@ -25,8 +30,17 @@ echo "-- install"
 $SUDO dpkg -i "$deb" >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive $SUDO apt-get -f install -y -qq >/dev/null
 dpkg-query -W -f='${Status}\n' zelkora | grep -q "install ok installed"
 
-echo "-- desktop entry and icon"
-desktop-file-validate /usr/share/applications/zelkora.desktop
+echo "-- desktop entry, metainfo and icon"
+desktop=/usr/share/applications/zelkora.desktop
+metainfo=/usr/share/metainfo/io.github.zelkora.zelkora.metainfo.xml
+test -f "$desktop"
+test -f "$metainfo"
+desktop-file-validate "$desktop"
+# Offline: the screenshots' addresses are checked for their form, not fetched.
+appstreamcli validate --no-net --strict "$metainfo"
+grep -q '^Exec=zelkora %f$' "$desktop"
+grep -q '^MimeType=text/plain;$' "$desktop"
+grep -q '<launchable type="desktop-id">zelkora.desktop</launchable>' "$metainfo"
 test -f /usr/share/icons/hicolor/48x48/apps/zelkora.png
 test -f /usr/share/icons/hicolor/scalable/apps/zelkora.svg
 

@@ -3,10 +3,12 @@
 #include "windows/common/DisplayPlatform.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/JapaneseTranslation.h"
-#include "windows/help/HelpLauncher.h"
+#include "windows/common/ProgramLook.h"
+#include "windows/files/StartRequest.h"
 #include "windows/study/StudyTables.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[]) {
     zelk::guardFileWrites();
@@ -25,12 +27,13 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("zelkora"));
     // Windows close and open one another; the program ends by its own rule, not Qt's.
     QApplication::setQuitOnLastWindowClosed(false);
+    zelk::installProgramLook();
     zelk::installFontSubstitutions();
     zelk::installJapaneseTranslation();
-    zelk::HelpLauncher::rememberStartFolder();
 
     zelk::WindowSwitcher switcher(tables);
     QObject::connect(&switcher, &zelk::WindowSwitcher::programEnded, &app, &QCoreApplication::exit);
-    switcher.start();
+    // `zelkora FILE` or `zelkora FOLDER`, from a terminal or a file manager's "Open With".
+    switcher.start(zelk::StartRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath()));
     return app.exec();
 }

@@ -1,5 +1,5 @@
 // zelkora-cards export: the ten pairs of page 1 of data files as one list that spreadsheets and
-// other flash-card programs import.
+// other flash-card programs import, or as a flash-card package for the phone apps.
 
 #include "core/CardPage.h"
 #include "core/PageReading.h"
@@ -10,11 +10,13 @@
 #include "tools/Commands.h"
 #include "tools/DelimitedList.h"
 #include "tools/OutputSet.h"
+#include "tools/PackageWriter.h"
 
 #include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,10 +31,16 @@ const char* const ExportHelp =
     "タブ区切り (tsv) では、先頭に #separator:tab、#html:false、#tags column:3 の3行を書くので、\n"
     "ほかの単語カードソフトにそのまま取り込めます (3列目はタグになります)。\n"
     "区切り文字、「\"」、改行を含む文字は「\"」で囲みます (RFC 4180)。\n"
+    "OUT の拡張子が .apkg なら単語カードのパッケージを書き出します。スマートフォンの単語カードアプリに\n"
+    "そのまま取り込めます。1組が基本 (Basic) のノートタイプの1つのノート (Front が問題、Back が答え) "
+    "になり、\n"
+    "すべて1つのデッキに入ります。デッキ名は --deck か、最初のファイルのタイトルです。\n"
+    "ノートには、データファイルの名前 (拡張子なし、空白は「_」) のタグが付きます。\n"
     "\n"
     "オプション:\n"
     "  -o, --output OUT   書き出すファイル\n"
-    "  --format tsv|csv   形式 (省略時は OUT の拡張子が .csv なら csv、ほかは tsv)\n"
+    "  --format tsv|csv|apkg  形式 (省略時は OUT の拡張子が .csv なら csv、.apkg なら apkg、ほかは tsv)\n"
+    "  --deck NAME        パッケージのデッキ名\n"
     "  --force            OUT がすでにあれば上書きします\n"
     "  -h, --help         このヘルプを表示します\n"
     "  -v, --version      バージョンを表示します\n"
@@ -56,26 +64,32 @@ int runExport(const QStringList& arguments) {
     CommandLine commandLine(QStringLiteral("export"), ExportHelp);
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("OUT"));
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("tsv|csv"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("tsv|csv|apkg"));
+    const QCommandLineOption deck(QStringLiteral("deck"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption force(QStringLiteral("force"));
-    commandLine.addOptions({output, format, force});
+    commandLine.addOptions({output, format, deck, force});
     if (const std::optional<int> answered = commandLine.parse(arguments))
         return *answered;
     const QStringList files = commandLine.positionalArguments();
     if (files.isEmpty() || !commandLine.isSet(output))
         return commandLine.usageError(QStringLiteral("データファイルと -o OUT を指定してください"));
     const QString outPath = commandLine.value(output);
-    bool csv = QFileInfo(outPath).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
+    QString formatName = QFileInfo(outPath).suffix().toLower();
     if (commandLine.isSet(format)) {
-        const QString value = commandLine.value(format).toLower();
-        if (value != u"tsv" && value != u"csv")
-            return commandLine.usageError(QStringLiteral("--format は tsv か csv です"));
-        csv = value == u"csv";
+        formatName = commandLine.value(format).toLower();
+        if (formatName != u"tsv" && formatName != u"csv" && formatName != u"apkg")
+            return commandLine.usageError(QStringLiteral("--format は tsv、csv、apkg のどれかです"));
     }
+    const bool csv = formatName == u"csv";
+    const bool package = formatName == u"apkg";
+    if (commandLine.isSet(deck) && !package)
+        return commandLine.usageError(QStringLiteral("--deck はパッケージ (apkg) のためのオプションです"));
     const QChar separator = csv ? QChar(u',') : QChar(u'\t');
 
     QString list;
-    if (!csv)
+    std::vector<PackageCard> cards;
+    QString firstTitle;
+    if (!csv && !package)
         list = QStringLiteral("#separator:tab\n#html:false\n#tags column:3\n");
     int warnings = 0;
     int pairCount = 0;
@@ -91,6 +105,8 @@ int runExport(const QStringList& arguments) {
         TextCursor cursor(read.bytes);
         readPages(cursor, *table);
         const CardPage& page = table->page(1);
+        if (firstTitle.isEmpty())
+            firstTitle = page.text(CardPage::titleField()).trimmed();
         QStringList tags;
         for (const int field : {CardPage::titleField(), CardPage::subtitleField()})
             if (const QString tag = tagText(page.text(field)); !tag.isEmpty())
@@ -101,7 +117,10 @@ int runExport(const QStringList& arguments) {
             const QString answer = page.text(CardPage::answerField(card));
             if (question.isEmpty() && answer.isEmpty())
                 continue;
-            list += DelimitedList::formatRow({question, answer, tags.join(u' ')}, separator);
+            if (package)
+                cards.push_back({question, answer, tagText(QFileInfo(file).completeBaseName())});
+            else
+                list += DelimitedList::formatRow({question, answer, tags.join(u' ')}, separator);
             ++pairs;
         }
         if (pairs == 0) {
@@ -115,8 +134,19 @@ int runExport(const QStringList& arguments) {
         return 2;
     }
 
+    QByteArray bytes = list.toUtf8();
+    if (package) {
+        QString deckName = commandLine.isSet(deck) ? commandLine.value(deck).trimmed() : firstTitle;
+        if (deckName.isEmpty())
+            deckName = QFileInfo(outPath).completeBaseName();
+        if (Result made = PackageWriter::write(deckName, cards, bytes); !made) {
+            err << QStringLiteral("パッケージを作れません (%1)。何も書き出していません。\n")
+                       .arg(made.message());
+            return 2;
+        }
+    }
     OutputSet set;
-    set.add(outPath, list.toUtf8());
+    set.add(outPath, bytes);
     if (const QStringList refusals = set.refusals(commandLine.isSet(force), files); !refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';

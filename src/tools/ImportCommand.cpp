@@ -1,5 +1,5 @@
 // zelkora-cards import: a word list (CSV, tab-separated text, another flash-card program's text
-// export) into data files of one whole page each, ten pairs a file.
+// export) or a flash-card package (.apkg) into data files of one whole page each, ten pairs a file.
 
 #include "core/CardPage.h"
 #include "core/Cp932.h"
@@ -8,9 +8,13 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/DelimitedList.h"
+#include "tools/ImportPairs.h"
 #include "tools/ListImport.h"
 #include "tools/OutputSet.h"
+#include "tools/PackageImport.h"
+#include "tools/PackageReader.h"
 #include "tools/PageFile.h"
+#include "tools/ZipArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,11 +30,17 @@ using namespace zelk;
 const char* const ImportHelp =
     "使い方: zelkora-cards import LIST -o FOLDER [オプション]\n"
     "\n"
-    "単語の一覧 (CSV、タブ区切りのテキスト、ほかの単語カードソフトのテキスト書き出し) から\n"
-    "データファイルを作ります。1列目が問題、2列目が答えです。10 組ごとに1つのファイル\n"
-    "(STEM-01.dat、STEM-02.dat、…) になり、どれも23行の1ページです。\n"
+    "単語の一覧 (CSV、タブ区切りのテキスト、ほかの単語カードソフトのテキスト書き出し) か\n"
+    "単語カードのパッケージ (.apkg) からデータファイルを作ります。一覧では1列目が問題、2列目が答えです。\n"
+    "10 組ごとに1つのファイル (STEM-01.dat、STEM-02.dat、…) になり、どれも23行の1ページです。\n"
     "一覧の文字コードは UTF-8 (BOM の有無を問わない) かコードページ932 (Shift_JIS) で、内容から判断します。\n"
     "先頭の #separator:、#html:、#tags column: などの行は設定として読みます。\n"
+    "NUL 文字を含むファイルや、パッケージでない ZIP ファイルは一覧として読みません。\n"
+    "\n"
+    "パッケージでは、ノートタイプの1つ目のフィールドが問題、2つ目が答えです (--fields で変えられます)。\n"
+    "穴埋め (クローズ) のノートは、穴を［…］にした文が問題、文全体が答えです。HTML は文字だけにし、\n"
+    "音声と画像は除きます。読み仮名の「漢字[かんじ]」は「漢字（かんじ）」と書きます。\n"
+    "カードはデッキの順に並び、デッキごとに別のファイルになって、デッキ名がタイトルになります。\n"
     "\n"
     "データファイルの決まりに合わせて、文字を次のように直します:\n"
     "  「\"」は「”」に、フィールドの中の改行やタブは空白に (警告あり)、\n"
@@ -44,13 +54,15 @@ const char* const ImportHelp =
     "\n"
     "オプション:\n"
     "  -o, --output FOLDER    書き込むフォルダ (なければ作ります)\n"
-    "  --title T              タイトル (省略時は STEM)\n"
+    "  --title T              タイトル (省略時はデッキ名か STEM)\n"
     "  --prompt P             設問 (省略時は「次の語の意味を答えましょう。」)\n"
     "  --name STEM            ファイル名の前半 (省略時は一覧のファイル名)\n"
     "  --encoding cp932|utf-8 書き込む文字コード (省略時は、すべての文字がコードページ932で\n"
     "                         書ければコードページ932、そうでなければ UTF-8)\n"
     "  --separator tab|comma|semicolon  区切り文字 (省略時は内容と拡張子から判断)\n"
     "  --header               1行目は列の名前として読み飛ばします\n"
+    "  --fields Q,A           パッケージの問題と答えのフィールド名\n"
+    "  --deck NAME            パッケージのデッキ NAME (とその下のデッキ) だけを1つにまとめて取り込みます\n"
     "  --force                同じ名前のファイルがあれば上書きします\n"
     "  -h, --help             このヘルプを表示します\n"
     "  -v, --version          バージョンを表示します\n"
@@ -88,6 +100,25 @@ QString encodingName(const TextCodec& codec) {
     return codec.isUtf8() ? QStringLiteral("UTF-8") : QStringLiteral("コードページ932");
 }
 
+// The pairs of a file that is to be written as ten-pair pages: [first, end), and its place in its run.
+struct FileRange {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    int numberInRun = 1;
+};
+
+// Ten pairs a file; each run starts a file of its own.
+std::vector<FileRange> fileRanges(const std::vector<ImportPair>& pairs) {
+    std::vector<FileRange> ranges;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const bool newRun = i == 0 || pairs[i].run != pairs[i - 1].run;
+        if (newRun || ranges.back().end - ranges.back().first == std::size_t(CardPage::CardCount))
+            ranges.push_back({i, i, newRun ? 1 : ranges.back().numberInRun + 1});
+        ranges.back().end = i + 1;
+    }
+    return ranges;
+}
+
 } // namespace
 
 int runImport(const QStringList& arguments) {
@@ -103,8 +134,10 @@ int runImport(const QStringList& arguments) {
     const QCommandLineOption separator(QStringLiteral("separator"), QString(),
                                        QStringLiteral("tab|comma|semicolon"));
     const QCommandLineOption header(QStringLiteral("header"));
+    const QCommandLineOption fields(QStringLiteral("fields"), QString(), QStringLiteral("Q,A"));
+    const QCommandLineOption deck(QStringLiteral("deck"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption force(QStringLiteral("force"));
-    commandLine.addOptions({output, title, prompt, name, encoding, separator, header, force});
+    commandLine.addOptions({output, title, prompt, name, encoding, separator, header, fields, deck, force});
     if (const std::optional<int> answered = commandLine.parse(arguments))
         return *answered;
     const QStringList positional = commandLine.positionalArguments();
@@ -133,6 +166,28 @@ int runImport(const QStringList& arguments) {
     }
     listOptions.extension = QFileInfo(listPath).suffix().toLower();
     listOptions.headerRow = commandLine.isSet(header);
+    PackageChoice choice;
+    if (commandLine.isSet(fields)) {
+        choice.fields = commandLine.value(fields).split(u',');
+        for (QString& field : choice.fields)
+            field = field.trimmed();
+        if (choice.fields.size() != 2 || choice.fields.contains(QString()))
+            return commandLine.usageError(
+                QStringLiteral("--fields には問題と答えのフィールド名を「,」で区切って"
+                               "2つ指定してください"));
+    }
+    choice.deck = commandLine.value(deck).trimmed();
+    if (commandLine.isSet(deck) && choice.deck.isEmpty())
+        return commandLine.usageError(QStringLiteral("--deck にはデッキ名を指定してください"));
+    // A package is known by its content, whatever its name; a file named as one is read as one, so
+    // that a damaged package is refused as such instead of being read as a list.
+    const bool package = ZipReader::startsLikeZip(listPath) || listOptions.extension == u"apkg" ||
+                         listOptions.extension == u"colpkg";
+    if (package && (commandLine.isSet(separator) || commandLine.isSet(header)))
+        return commandLine.usageError(QStringLiteral("--separator と --header は一覧のためのオプションです"));
+    if (!package && (commandLine.isSet(fields) || commandLine.isSet(deck)))
+        return commandLine.usageError(
+            QStringLiteral("--fields と --deck はパッケージのためのオプションです"));
 
     QString stem = commandLine.isSet(name) ? commandLine.value(name) : QFileInfo(listPath).completeBaseName();
     if (stem.isEmpty())
@@ -140,9 +195,18 @@ int runImport(const QStringList& arguments) {
     if (stem.contains(u'/') || stem == u"." || stem == u"..")
         return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
-    std::vector<ImportWarning> warnings;
-    std::optional<ListImport> importer;
-    {
+    ImportPairs imported;
+    QStringList placeNames; // a package's notes as warnings name them
+    if (package) {
+        PackageReader reader;
+        Result read = reader.open(listPath);
+        if (read)
+            read = importPackage(reader, choice, imported, placeNames);
+        if (!read) {
+            err << QStringLiteral("%1: %2。何も書き込んでいません。\n").arg(listPath, read.message());
+            return 2;
+        }
+    } else {
         // The list's bytes and text are let go once the pairs are read from them.
         FileBytes read = readFileBytes(listPath);
         if (!read.ok()) {
@@ -151,39 +215,59 @@ int runImport(const QStringList& arguments) {
         }
         QString text = read.codec.decode(read.bytes);
         read.bytes = QByteArray();
-        importer.emplace(text, listOptions, warnings);
+        if (text.contains(QChar(0))) {
+            err << QStringLiteral("%1: NUL 文字を含むので単語の一覧ではありません (画像や圧縮ファイルなど)。"
+                                  "何も書き込んでいません。\n")
+                       .arg(listPath);
+            return 2;
+        }
+        readList(text, listOptions, imported);
     }
-    if (importer->overflowLine() > 0) {
-        err << QStringLiteral("%1: 一覧の問題と答えが多すぎます。1回に取り込めるのは %2 組 (ファイル %3 個) "
-                              "までで、%4行目の組がその次です。一覧を分けて取り込んでください。"
+    imported.warnLongTexts();
+    const auto placeName = [&](int place) {
+        return package ? placeNames.value(place - 1) : QStringLiteral("%1行目").arg(place);
+    };
+    if (imported.overflowPlace() > 0) {
+        err << QStringLiteral("%1: 問題と答えが多すぎます。1回に取り込めるのは %2 組 (ファイル %3 個) "
+                              "までで、%4の組がその次です。%5分けて取り込んでください。"
                               "何も書き込んでいません。\n")
                    .arg(listPath)
-                   .arg(ListImport::MaxPairs)
-                   .arg(ListImport::MaxPairs / CardPage::CardCount)
-                   .arg(importer->overflowLine());
+                   .arg(ImportPairs::MaxPairs)
+                   .arg(ImportPairs::MaxPairs / CardPage::CardCount)
+                   .arg(placeName(imported.overflowPlace()),
+                        package ? QStringLiteral("--deck でデッキを") : QStringLiteral("一覧を"));
         return 2;
     }
     // Title and prompt follow the same rules as the list's texts; their warnings name the option.
-    const QString titleText = importer->safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
-                                             QStringLiteral("--title"));
-    const QString promptText = importer->safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
-                                                                        : QString::fromUtf8(DefaultPrompt),
-                                              0, QStringLiteral("--prompt"));
+    std::vector<QString> titles; // by run
+    if (commandLine.isSet(title) || imported.runTitles.isEmpty())
+        titles.push_back(imported.safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
+                                       QStringLiteral("--title")));
+    else
+        for (const QString& deckName : std::as_const(imported.runTitles))
+            titles.push_back(imported.safe(deckName, 0, QStringLiteral("デッキ名「%1」").arg(deckName)));
+    const QString promptText = imported.safe(commandLine.isSet(prompt) ? commandLine.value(prompt)
+                                                                       : QString::fromUtf8(DefaultPrompt),
+                                             0, QStringLiteral("--prompt"));
+    std::vector<ImportWarning>& warnings = imported.warnings();
     // One file per ten pairs; the numbers take at least two digits so that the names sort.
-    const std::vector<ImportPair>& pairs = importer->pairs();
-    const int fileCount = int((pairs.size() + CardPage::CardCount - 1) / CardPage::CardCount);
+    const std::vector<ImportPair>& pairs = imported.pairs();
+    const std::vector<FileRange> ranges = fileRanges(pairs);
+    const int fileCount = int(ranges.size());
     const int digits = std::max(2, int(QString::number(fileCount).size()));
     OutputSet files;
     std::vector<std::pair<TextCodec, int>> written; // encoding and pair count of each file
     QString failure;                                // why nothing is written
     QString optionsListed;                          // look-alikes already named for --title and --prompt
     for (int n = 1; n <= fileCount; ++n) {
+        const auto [first, end, numberInRun] = ranges[std::size_t(n - 1)];
+        const QString& titleText = titles[std::min(titles.size() - 1, std::size_t(pairs[first].run))];
         PageTexts texts;
         texts.at(CardPage::titleField() - 1) = titleText;
-        texts.at(CardPage::subtitleField() - 1) = QStringLiteral("その%1").arg(n);
+        // Under one title for all decks, the files are numbered on from deck to deck.
+        texts.at(CardPage::subtitleField() - 1) =
+            QStringLiteral("その%1").arg(titles.size() == 1 ? n : numberInRun);
         texts.at(CardPage::promptField() - 1) = promptText;
-        const std::size_t first = std::size_t(n - 1) * CardPage::CardCount;
-        const std::size_t end = std::min(pairs.size(), first + CardPage::CardCount);
         for (std::size_t i = first; i < end; ++i) {
             const int card = int(i - first) + 1;
             texts.at(CardPage::questionField(card) - 1) = pairs[i].question;
@@ -198,10 +282,9 @@ int runImport(const QStringList& arguments) {
             else if (page.badField == CardPage::promptField())
                 place = QStringLiteral("設問");
             else
-                place = QStringLiteral("%1行目").arg(
-                    pairs[first +
-                          std::size_t((page.badField - CardPage::questionField(1)) % CardPage::CardCount)]
-                        .line);
+                place = placeName(pairs[first + std::size_t((page.badField - CardPage::questionField(1)) %
+                                                            CardPage::CardCount)]
+                                      .place);
             failure =
                 QStringLiteral("%1の文字%2はコードページ932では書けません。--encoding utf-8 で書き込めます。"
                                "何も書き込んでいません。")
@@ -232,7 +315,7 @@ int runImport(const QStringList& arguments) {
                 const QStringList named =
                     lookAlikesIn(pairs[i].question, listed) + lookAlikesIn(pairs[i].answer, listed);
                 if (!named.isEmpty())
-                    warnings.push_back({pairs[i].line, lookAlikeWarning(named)});
+                    warnings.push_back({pairs[i].place, lookAlikeWarning(named)});
             }
             const QStringList named =
                 lookAlikesIn(titleText, optionsListed) + lookAlikesIn(promptText, optionsListed);
@@ -245,10 +328,10 @@ int runImport(const QStringList& arguments) {
     }
 
     std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const ImportWarning& a, const ImportWarning& b) { return a.line < b.line; });
+                     [](const ImportWarning& a, const ImportWarning& b) { return a.place < b.place; });
     for (const ImportWarning& warning : warnings)
         err << QStringLiteral("警告: %1%2\n")
-                   .arg(warning.line > 0 ? QStringLiteral("%1行目: ").arg(warning.line) : QString(),
+                   .arg(warning.place > 0 ? placeName(warning.place) + QStringLiteral(": ") : QString(),
                         warning.text);
     if (pairs.empty()) {
         err << QStringLiteral("%1: 取り込める問題と答えがありません。何も書き込んでいません。\n")

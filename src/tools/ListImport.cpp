@@ -1,8 +1,6 @@
 #include "tools/ListImport.h"
 
-#include "core/CardPage.h"
 #include "tools/HtmlText.h"
-#include "tools/SafeField.h"
 
 #include <array>
 
@@ -25,12 +23,11 @@ std::array<int, 2> cardColumns(const QList<int>& reserved) {
 
 } // namespace
 
-ListImport::ListImport(QStringView text, const DelimitedList::Options& options,
-                       std::vector<ImportWarning>& warnings)
-    : m_warnings(warnings) {
+void readList(QStringView text, const DelimitedList::Options& options, ImportPairs& pairs) {
     int extraColumnLine = 0;
     int noAnswerLine = 0;
     int noAnswerRows = 0;
+    const std::size_t firstWarning = pairs.warnings().size();
     const DelimitedList list =
         DelimitedList::read(text, options, [&](const DelimitedList& reading, ListRow&& row) {
             const std::array<int, 2> columns = cardColumns(reading.reservedColumns());
@@ -45,57 +42,26 @@ ListImport::ListImport(QStringView text, const DelimitedList::Options& options,
             const QString question = row.fields.value(columns[0] - 1);
             const QString answer = row.fields.value(columns[1] - 1);
             ImportPair pair;
-            pair.line = row.line;
-            pair.question = safe(reading.holdsHtml() ? HtmlText::toPlainText(question) : question, row.line,
-                                 QStringLiteral("問題"));
-            pair.answer = safe(reading.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
-                               QStringLiteral("答え"));
+            pair.place = row.line;
+            pair.question = pairs.safe(reading.holdsHtml() ? HtmlText::toPlainText(question) : question,
+                                       row.line, QStringLiteral("問題"));
+            pair.answer = pairs.safe(reading.holdsHtml() ? HtmlText::toPlainText(answer) : answer, row.line,
+                                     QStringLiteral("答え"));
             if (pair.question.isEmpty() && pair.answer.isEmpty())
                 return true; // e.g. a row with only tags
-            if (m_pairs.size() == MaxPairs) {
-                m_overflowLine = row.line;
-                return false;
-            }
-            m_pairs.push_back(std::move(pair));
-            return true;
+            return pairs.add(std::move(pair));
         });
     std::vector<ImportWarning> notes;
     for (const ListNote& note : list.notes())
         notes.push_back({note.line, note.text});
-    m_warnings.insert(m_warnings.begin(), notes.begin(), notes.end());
+    pairs.warnings().insert(pairs.warnings().begin() + qsizetype(firstWarning), notes.begin(), notes.end());
     if (extraColumnLine > 0)
-        warn(extraColumnLine, QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
+        pairs.warn(extraColumnLine,
+                   QStringLiteral("問題と答えのほかの列は使いません (ほかの行も同じです)。"));
     if (noAnswerRows > 0)
-        warn(noAnswerLine, QStringLiteral("答えの列がありません。答えは空になります (この行を含めて %1 行)。")
-                               .arg(noAnswerRows));
-    warnLongTexts();
-}
-
-QString ListImport::safe(const QString& text, int line, const QString& what) {
-    const SafeText safe = SafeField::make(text);
-    if (safe.quoteReplaced)
-        warn(line,
-             QStringLiteral("%1の「\"」はデータファイルに書けないので「”」に置き換えました。").arg(what));
-    if (safe.breakReplaced)
-        warn(line, QStringLiteral("%1の中の改行やタブを空白に置き換えました。").arg(what));
-    return safe.text;
-}
-
-void ListImport::warnLongTexts() {
-    for (std::size_t i = 0; i < m_pairs.size(); ++i) {
-        const int card = int(i % CardPage::CardCount) + 1;
-        const int limit = SafeField::inputLimit(card);
-        const ImportPair& pair = m_pairs[i];
-        for (const auto& [text, what] : {std::pair{&pair.question, QStringLiteral("問題")},
-                                         std::pair{&pair.answer, QStringLiteral("答え")}})
-            if (text->size() > limit)
-                warn(pair.line, QStringLiteral("%1が %2 文字あり、カード%3 の入力の上限 (%4 文字) を"
-                                               "超えています。そのまま書き込みます。")
-                                    .arg(what)
-                                    .arg(text->size())
-                                    .arg(card)
-                                    .arg(limit));
-    }
+        pairs.warn(noAnswerLine,
+                   QStringLiteral("答えの列がありません。答えは空になります (この行を含めて %1 行)。")
+                       .arg(noAnswerRows));
 }
 
 } // namespace zelk

@@ -10,19 +10,21 @@
 
 namespace {
 
-const char* const Usage = "使い方: zelkora-cards <コマンド> [オプション] ...\n"
-                          "\n"
-                          "コマンド:\n"
-                          "  check FILE...          データファイルがどのように読まれるかを調べます\n"
-                          "  dump --json FILE       読み込んだページ表を JSON で出力します\n"
-                          "  sheet FILE... -o OUT.pdf 印刷シートを PDF に書き出します\n"
-                          "  import LIST -o FOLDER  単語の一覧（CSV・TSV）からデータファイルを作ります\n"
-                          "  export FILE... -o OUT  データファイルの問題と答えを TSV・CSV に書き出します\n"
-                          "\n"
-                          "データファイルはリンクでもかまいません。書き出すファイルの名前にリンクが"
-                          "あるときは、--force を付けても書き込みません。\n"
-                          "\n"
-                          "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
+const char* const Usage =
+    "使い方: zelkora-cards <コマンド> [オプション] ...\n"
+    "\n"
+    "コマンド:\n"
+    "  check FILE...          データファイルがどのように読まれるかを調べます\n"
+    "  dump --json FILE       読み込んだページ表を JSON で出力します\n"
+    "  sheet FILE... -o OUT.pdf 印刷シートを PDF に書き出します\n"
+    "  import LIST -o FOLDER  単語の一覧（CSV・TSV）やパッケージ（.apkg）から\n"
+    "                         データファイルを作ります\n"
+    "  export FILE... -o OUT  データファイルの問題と答えを TSV・CSV・.apkg に書き出します\n"
+    "\n"
+    "データファイルはリンクでもかまいません。書き出すファイルの名前にリンクが"
+    "あるときは、--force を付けても書き込みません。\n"
+    "\n"
+    "各コマンドの詳細: zelkora-cards <コマンド> --help\n";
 
 } // namespace
 

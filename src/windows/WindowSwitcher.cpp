@@ -1,6 +1,7 @@
 #include "windows/WindowSwitcher.h"
 
 #include "windows/editor/EditorWindow.h"
+#include "windows/files/DataLists.h"
 #include "windows/help/HelpLauncher.h"
 #include "windows/notices/AboutBox.h"
 #include "windows/notices/OpeningWindow.h"
@@ -8,6 +9,7 @@
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
 #include "windows/study/SheetPrinting.h"
+#include "windows/study/StudyCards.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -122,7 +124,9 @@ QWidget* WindowSwitcher::workingWindow() const {
     return nullptr;
 }
 
-void WindowSwitcher::start() {
+void WindowSwitcher::start(const StartRequest& request) {
+    DataLists::setStartFolder(request.folder);
+    m_startFile = request.file;
     if (!m_focus)
         m_focus = new FocusFollower(*this);
     m_opening = new OpeningWindow;
@@ -160,6 +164,12 @@ void WindowSwitcher::openMain() {
     // The main window's opening closes the splash when it is still there.
     closeWindow(m_opening);
     m_main->show();
+    if (!m_startFile.isEmpty()) {
+        // Once the window is on the screen, so that a message about the file stands over it.
+        QTimer::singleShot(0, m_main, [main = m_main.data(), file = std::exchange(m_startFile, {})] {
+            main->study().openFile(file);
+        });
+    }
 }
 
 bool WindowSwitcher::mainIsFree(const MainWindow* main) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/files/StartRequest.h"
 #include "windows/study/StudyTables.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@ enum class WaitNoticeKind;
 //   program start                             open opening
 //   opening's timer (400 ms)                  close opening; open zelkmain
 //   zelkmain opens                            close opening if still open
+//   the first zelkmain is on the screen       open the start file in it (zelkora FILE)
 //   "1 Card", "１カードモード(&O)"            open zelk1; close zelkmain
 //   zelk1 "戻る(&X)"                          open zelkmain; close zelk1
 //   "ﾃﾞｰﾀ編集" (button, menu, toolbar 2)      open hensyuu, modal over zelkmain
@@ -55,7 +57,10 @@ public:
     // Deletes the windows it opened that are still there, and with them what they started.
     ~WindowSwitcher() override;
 
-    void start();
+    // Opens the splash. Every window's lists start at the request's folder (the current folder
+    // when it names none); its file, when it names one, is opened in the first main window once
+    // that shows, as if the learner had clicked it in the file list.
+    void start(const StartRequest& request = {});
 
     OpeningWindow* opening() const;
     MainWindow* mainWindow() const;
@@ -111,6 +116,7 @@ private:
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
     QObject* m_closing = nullptr; // the window the switcher is closing now
+    QString m_startFile;          // the file the first main window opens
     bool m_endCheckQueued = false;
     bool m_mainQueued = false;
     bool m_ended = false;

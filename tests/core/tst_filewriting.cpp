@@ -5,6 +5,7 @@
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
 #include "support/PlantedFolder.h"
+#include "support/UsbStick.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace zelk;
@@ -74,6 +76,13 @@ private slots:
     void foldersBehindForeignLinks_data();
     void foldersBehindForeignLinks();
     void savedFileKeepsGroupAndMode();
+    void newNamesOnSticks_data();
+    void newNamesOnSticks();
+    void fullStickKeepsNoHalfFile();
+    void awkwardNames_data();
+    void awkwardNames();
+    void savedFileIsNoMoreOpenThanItsText_data();
+    void savedFileIsNoMoreOpenThanItsText();
 };
 
 void FileWritingTest::overwrite_data() {
@@ -414,6 +423,170 @@ void FileWritingTest::savedFileKeepsGroupAndMode() {
     QCOMPARE(readBytes(file), QByteArray("new\r\n"));
     QCOMPARE(permissions(file), 0640u);
     QCOMPARE(unsigned(linkStatus(file).st_gid), childUserId());
+}
+
+void FileWritingTest::newNamesOnSticks_data() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : UsbStick::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void FileWritingTest::newNamesOnSticks() {
+    // FAT32 and exFAT can neither rename without replacing nor give a file a second name: a name
+    // that must be free is still taken only while it is free, and a write that fails leaves
+    // nothing behind.
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    writeBytes(stick.filePath(QStringLiteral("taken.dat")), "the learner's own\r\n");
+    const SaveRules keep{.replaceExisting = false, .writeThroughOwnLink = false};
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    limits.fileSizeLimit = 64 * 1024;
+    const int status = runInChild(
+        [&] {
+            if (!saveFile(stick.filePath(QStringLiteral("new.dat")), "cards\r\n", keep))
+                return 1;
+            const Result taken = saveFile(stick.filePath(QStringLiteral("taken.dat")), "cards\r\n", keep);
+            if (taken || taken.cause() != QStringLiteral("同じ名前のファイルがすでにあります。"))
+                return 2;
+            // More than the child may write: the write fails part-way.
+            const Result tooLarge =
+                saveFile(stick.filePath(QStringLiteral("large.dat")), QByteArray(200 * 1024, 'x'), keep);
+            return tooLarge ? 3 : 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("new.dat"))), QByteArray("cards\r\n"));
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("taken.dat"))), QByteArray("the learner's own\r\n"));
+    QCOMPARE(entries(stick.path()), (QStringList{QStringLiteral("new.dat"), QStringLiteral("taken.dat")}));
+}
+
+void FileWritingTest::fullStickKeepsNoHalfFile() {
+    // On exFAT the bytes go to the temporary file first and then once more to the new name: with
+    // room for the first copy only, the second write fails, and the file it made goes again.
+    const QString kind = QStringLiteral("exfat");
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    struct statvfs room {};
+    QCOMPARE(::statvfs(QFile::encodeName(stick.path()).constData(), &room), 0);
+    const qint64 text = 4 * 1024 * 1024;
+    const qint64 filler = qint64(room.f_bavail) * qint64(room.f_frsize) - text * 3 / 2;
+    QVERIFY(filler > 0);
+    writeBytes(stick.filePath(QStringLiteral("filler")), QByteArray(filler, 'f'));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            const Result saved =
+                saveFile(stick.filePath(QStringLiteral("words-01.dat")), QByteArray(text, 'x'),
+                         SaveRules{.replaceExisting = false, .writeThroughOwnLink = false});
+            return saved ? 1 : 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(entries(stick.path()), QStringList{QStringLiteral("filler")});
+}
+
+void FileWritingTest::awkwardNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken"); // a file has the name before the save
+    // 255 bytes is the longest name a file system takes; the temporary file beside it must fit
+    // too.
+    const QString longest = QString(83, QChar(0x554F)) + QStringLiteral("-1.dat");
+    QTest::newRow("255 bytes, new") << longest << false;
+    QTest::newRow("255 bytes, replaced") << longest << true;
+    QTest::newRow("250 bytes of ASCII") << QString(246, QLatin1Char('w')) + QStringLiteral(".dat") << true;
+    QTest::newRow("a newline") << QStringLiteral("two\nlines.dat") << true;
+    QTest::newRow("a leading dash") << QStringLiteral("-f.dat") << true;
+    QTest::newRow("a leading dot") << QStringLiteral(".hidden.dat") << false;
+    QTest::newRow("spaces and quotes") << QStringLiteral(" 'a' \"b\" .dat") << true;
+}
+
+void FileWritingTest::awkwardNames() {
+    // Saved, replaced and deleted by the name itself, with nothing else left in the folder.
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    QVERIFY(QFile::encodeName(name).size() <= 255);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (taken)
+        writeBytes(dir.filePath(name), "old\r\n");
+    const SaveRules editor{.replaceExisting = true, .writeThroughOwnLink = true};
+    const Result saved = saveFileIn(dir.path(), name, "new\r\n", editor);
+    QVERIFY2(saved, qPrintable(saved.message()));
+    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
+    QCOMPARE(entries(dir.path()), QStringList{name});
+    // Without replacing, the taken name fails and keeps its file.
+    const Result again = saveFileIn(dir.path(), name, "other\r\n", SaveRules{.replaceExisting = false});
+    QVERIFY(!again);
+    QCOMPARE(again.cause(), QStringLiteral("同じ名前のファイルがすでにあります。"));
+    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
+    QVERIFY(deleteFileIn(dir.path(), name));
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void FileWritingTest::savedFileIsNoMoreOpenThanItsText_data() {
+    QTest::addColumn<QString>("before"); // what stands at the name: "", "own file" or a planted kind
+    QTest::addColumn<unsigned>("beforeMode");
+    QTest::addColumn<int>("source"); // the permissions of the file the text came from; -1: typed
+    QTest::addColumn<bool>("sourceBehindLink");
+    QTest::addColumn<unsigned>("expected");
+
+    QTest::newRow("typed text, new name") << QString() << 0u << -1 << false << 0644u;
+    QTest::newRow("text of a private file, new name") << QString() << 0u << 0600 << false << 0600u;
+    // A classmate's link to the learner's diary (600), opened in the editor and saved: the file
+    // that takes the link's place in the class folder is as private as the diary.
+    QTest::newRow("classmate's link to a private file")
+        << QStringLiteral("classmate's link") << 0u << 0600 << true << 0600u;
+    QTest::newRow("own dangling link, private text")
+        << QStringLiteral("dangling link") << 0u << 0600 << false << 0600u;
+    // Replaced files keep their permissions, but never let others write.
+    QTest::newRow("own file open to all") << QStringLiteral("own file") << 0666u << -1 << false << 0664u;
+    QTest::newRow("classmate's file open to all")
+        << QStringLiteral("classmate's file") << 0777u << -1 << false << 0705u;
+    QTest::newRow("classmate's set-user-ID file")
+        << QStringLiteral("classmate's file") << 04777u << -1 << false << 0705u;
+}
+
+void FileWritingTest::savedFileIsNoMoreOpenThanItsText() {
+    QFETCH(QString, before);
+    QFETCH(unsigned, beforeMode);
+    QFETCH(int, source);
+    QFETCH(bool, sourceBehindLink);
+    QFETCH(unsigned, expected);
+    if (needsSecondUser(before) && !runsAsRoot())
+        QSKIP("a second user's files need the tests to run as root");
+    PlantedFolder home;
+    QVERIFY(home.isValid());
+    const QString path = home.inFolder(QStringLiteral("unit6.dat"));
+    if (before == QLatin1String("own file")) {
+        writeBytes(path, "old\r\n");
+        QVERIFY(handToChildUser(path, beforeMode));
+    } else if (!before.isEmpty()) {
+        QVERIFY(home.plant(before, QStringLiteral("unit6.dat")));
+        if (beforeMode != 0)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), beforeMode), 0);
+    }
+    SaveRules rules{.replaceExisting = true, .writeThroughOwnLink = true};
+    if (source >= 0) {
+        FileAccess access = dataFile(unsigned(source));
+        access.direct = !sourceBehindLink;
+        rules.source = access;
+    }
+    const int status = asLearner([&] {
+        ::umask(022);
+        return saveFile(path, "the learner's text\r\n", rules) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(home.victimUntouched());
+    QVERIFY(isPlainFile(path));
+    QCOMPARE(readBytes(path), QByteArray("the learner's text\r\n"));
+    QCOMPARE(unsigned(linkStatus(path).st_mode & 07777), expected);
 }
 
 QTEST_GUILESS_MAIN(FileWritingTest)

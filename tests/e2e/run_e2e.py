@@ -244,15 +244,18 @@ class Scenario(ProgramSession):
                    "%s holds %s" % (fixtures.IMPORTED, fixtures.page_one_lines(data)))
 
     def start(self):
-        self.step("start: the splash alone, then the main window alone", "splash", "main")
+        self.step("start as `zelkora FOLDER`: the splash alone, then the main window alone", "splash", "main")
+        # Started from elsewhere with the data folder named, as a terminal or a file manager
+        # does: the lists show that folder, and every later load and shuffle works there.
         if self.window_manager == "none":
-            self.launch({"QT_QPA_PLATFORM": "xcb"})
+            environment = {"QT_QPA_PLATFORM": "xcb"}
         else:
             # A learner's Wayland desktop with Xwayland beside it: no QT_QPA_PLATFORM, a Wayland
             # session (whose socket is not there). The program asks for X itself, where it places
             # its windows, and Qt has no Wayland plugin to complain about.
-            self.launch({"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
-                         "WAYLAND_DISPLAY": "wayland-zelkora-e2e"})
+            environment = {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
+                           "WAYLAND_DISPLAY": "wayland-zelkora-e2e"}
+        self.launch(environment, [self.data], self.work)
         splash_shot = False
 
         def main_open():
@@ -426,6 +429,13 @@ class Scenario(ProgramSession):
         panel = moved(ONE_CARD_PANEL, (x, y))
         self.shot_when("05-one-card", lambda image: image.count(panel, is_blue) > 0,
                        "the one-card window to show card 1's blue question")
+        focused = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
+        # The keyboard starts on card 1, whose badge then shows the focus mark. Button 1 takes the
+        # keyboard; from then on the card is compared as it shows without it.
+        bx, by = one_card_button(1)
+        click(x + bx, y + by)
+        self.shot_when("05-card-1-button", lambda image: image.crop(panel) != focused,
+                       "button 1 to take the keyboard from card 1")
         first = settled_screenshot(self.shot("05-one-card"), panel).crop(panel)
 
         bx, by = one_card_button(6)
@@ -469,8 +479,7 @@ class Scenario(ProgramSession):
         self.kpri(notes + b"\r\n", "the Down key in the editor's list to load notes.txt")
 
         typed = "Edited by e2e: "
-        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes + b"\r\n",
-                                       "06")
+        reopened = self.save_in_editor(main, editor, "notes.txt", typed, typed.encode("ascii") + notes, "06")
 
         # A file as a Linux editor writes it keeps UTF-8 and LF through the editor's save.
         x, y, _, _ = live_geometry(reopened)
@@ -478,7 +487,7 @@ class Scenario(ProgramSession):
         self.kpri(fixtures.FILES["animals.dat"] + b"\r\n", "the fresh editor's load of animals.dat")
         self.move_down(reopened, "animals.dat", "vegetables.txt", "the editor's list")
         utf8 = fixtures.FILES["vegetables.txt"]
-        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8 + b"\n",
+        reopened = self.save_in_editor(main, reopened, "vegetables.txt", typed, typed.encode("ascii") + utf8,
                                        "06-utf8")
 
         mark = self.display.mark()

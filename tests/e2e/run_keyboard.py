@@ -24,14 +24,15 @@ from xsession import (Abort, Display, file_bytes, live_geometry, run, screenshot
                       wait_until)
 import fixtures  # noqa: E402
 from session import ProgramSession  # noqa: E402
-from run_e2e import (card_rect, classify, is_blue, is_red, moved, ONE_CARD_PANEL,  # noqa: E402
+from run_e2e import (card_rect, classify, is_blue, is_red, moved, twips, ONE_CARD_PANEL,  # noqa: E402
                      MAIN_CLIENT_HEIGHT, MAIN_STATUS_HEIGHT)
 
-# From card 1's strip, the main window's first focus: the nine other cards, the drive list and the
-# folder list lie before the file list.
-TABS_TO_MAIN_FILE_LIST = 12
-# From the file list: the side panel's tab strip.
-TABS_TO_SIDE_PANEL = 1
+# From card 1's strip, the main window's first focus: the nine other cards, the side panel's tab
+# strip and its three study buttons, the drive list and the folder list lie before the file list.
+TABS_TO_MAIN_FILE_LIST = 16
+# Back from the file list: the folder and drive lists, the three study buttons, the side panel's
+# tab strip.
+BACK_TABS_TO_SIDE_PANEL = 6
 # From the editor's first focus, its drive list: the folder list, then the file list.
 TABS_TO_EDITOR_FILE_LIST = 2
 # From the editor's file list: the shuffle button, the name box, save, delete and return lie
@@ -143,7 +144,7 @@ class KeyboardScenario(ProgramSession):
 
     def side_panel(self, main):
         self.step("Tab to the side panel, Right to its 編集 tab", "main")
-        press(*["Tab"] * TABS_TO_SIDE_PANEL)
+        press(*["shift+Tab"] * BACK_TABS_TO_SIDE_PANEL)
         press("Right")
         time.sleep(0.2)
         self.study_keys(main, "on the 編集 tab")
@@ -177,8 +178,8 @@ class KeyboardScenario(ProgramSession):
         question = self.window_with_focus(["message", "editor", "main"], "the save question")
         press("Return")
         saved = wait_for_file(self.path("animals.dat"), "animals.dat to be saved", lambda data: data != original)
-        # The edit box holds the working copy, which ends in one more CR LF.
-        self.check(saved == typed.encode("ascii") + original + b"\r\n",
+        # A save gives back the file's own bytes behind what was typed: no line end is added.
+        self.check(saved == typed.encode("ascii") + original,
                    "animals.dat after the save: %r, expected the typed text before its old bytes" % saved[:40])
         fresh = wait_until(lambda: (self.display.kinds() == ["editor", "main"] and
                                     self.display.find("editor").wid != editor.wid and self.display.find("editor")),
@@ -346,6 +347,55 @@ class ReadOnlyShareScenario(KeyboardScenario):
                               % (self.display.mapped(), hex(focused())))
 
 
+# The file list: its place in the main window's client area and its width.
+MAIN_FILE_LIST = (twips(8880), twips(2390), twips(2535), twips(1710))
+
+
+def is_selection(r, g, b):  # the selected row's highlight, a mid blue
+    return b > 150 and r < 120 and 100 <= g <= 200
+
+
+class OpenFileScenario(KeyboardScenario):
+    """`zelkora FILE`, as a file manager's "Open With" or a terminal starts it: from another folder,
+    the program opens in the file's folder with that file loaded and selected in the file list."""
+
+    def __init__(self, program, artefacts, work):
+        super().__init__(program, artefacts, work)
+        self.prefix = "file-"
+
+    def run(self):
+        fixtures.write_data_folder(self.data)
+        self.display = Display(os.path.join(self.artefacts, "x-events-file.log"), kind_of)
+
+        def steps():
+            self.step("start as `zelkora FOLDER/kanji.TXT` from another folder", "splash", "main")
+            self.launch({"QT_QPA_PLATFORM": "xcb"}, [self.path("kanji.TXT")], self.work)
+            main = self.window_with_focus(["main"], "the main window")
+            self.working_copy("kanji.TXT", "kpri.da1 to hold kanji.TXT after the start")
+            self.check(file_bytes(os.path.join(self.work, fixtures.VICTIM)) == fixtures.VICTIM_TEXT,
+                       "the file behind the archive's kpri.da1 link changed on the load at start")
+            self.faces(main, is_blue, "every card to show its question after the start")
+            # kanji.TXT is the list's second row (after animals.dat): the highlight starts one row
+            # height below the list's top.
+            origin = self.main_origin(main)
+            rect = moved(MAIN_FILE_LIST, origin)
+
+            def highlighted_rows():
+                image = screenshot(self.shot("started"))
+                rows = [y for y in range(rect[3])
+                        if image.count((rect[0], rect[1] + y, rect[2], 1), is_selection) > rect[2] // 2]
+                return rows if rows else None
+
+            rows = wait_until(highlighted_rows, "a selected row in the file list")
+            top, height = rows[0], len(rows)
+            self.check(rows == list(range(top, top + height)) and height - 4 <= top <= height + 6,
+                       "the file list's selection covers rows %s, not the second row alone" % rows)
+            self.leave()
+            self.step("done")
+
+        return self.run_steps(steps, lambda: "mapped windows: %s" % self.display.mapped())
+
+
 def main():
     program, artefacts, work = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
@@ -353,9 +403,12 @@ def main():
     ok = KeyboardScenario(program, artefacts, work).run()
     print("keyboard only: %s in %.1f s" % ("passed" if ok else "FAILED", time.monotonic() - started))
     started = time.monotonic()
+    opened = OpenFileScenario(program, artefacts, os.path.join(work, "open-file")).run()
+    print("started with a file: %s in %.1f s" % ("passed" if opened else "FAILED", time.monotonic() - started))
+    started = time.monotonic()
     read_only = ReadOnlyShareScenario(program, artefacts, os.path.join(work, "read-only")).run()
     print("read-only share: %s in %.1f s" % ("passed" if read_only else "FAILED", time.monotonic() - started))
-    return 0 if ok and read_only else 1
+    return 0 if ok and opened and read_only else 1
 
 
 if __name__ == "__main__":

@@ -46,9 +46,10 @@ class ProgramSession:
         if self.process.poll() is not None and not self.leaving:
             raise Abort("the program ended with status %d while waiting for %s" % (self.process.returncode, what))
 
-    def launch(self, environment):
-        """Starts the program in the data folder with a home of its own, the environment's
-        scaling and style settings left out and `environment` set on top."""
+    def launch(self, environment, arguments=(), folder=None):
+        """Starts the program with `arguments` in `folder` (the data folder when none is given),
+        with a home of its own, the environment's scaling and style settings left out and
+        `environment` set on top."""
         env = dict(os.environ)
         for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
             env.pop(name, None)
@@ -65,7 +66,8 @@ class ProgramSession:
         log = os.path.join(self.artefacts, self.prefix + "zelkora")
         self.stdout = open(log + ".stdout", "w")
         self.stderr = open(log + ".stderr", "w")
-        self.process = subprocess.Popen(self.command_prefix + [self.program], cwd=self.data, env=env, stdout=self.stdout,
+        self.process = subprocess.Popen(self.command_prefix + [self.program, *arguments], cwd=folder or self.data,
+                                        env=env, stdout=self.stdout,
                                         stderr=self.stderr, start_new_session=True)
         # For the calling script, should this driver itself be stopped before it can clean up.
         with open(os.path.join(self.work, "zelkora.pid"), "w") as f:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the program on an X server of its own (Xvfb), driven with the mouse and the keyboard
-# through xdotool from tests/e2e/run_e2e.py, then once more with the keyboard alone, its keys going
-# wherever the program put the input focus (tests/e2e/run_keyboard.py); either with no window
+# through xdotool from tests/e2e/run_e2e.py (started as `zelkora FOLDER`), then once more with the
+# keyboard alone, its keys going wherever the program put the input focus, and a short start as
+# `zelkora FILE` (tests/e2e/run_keyboard.py); either with no window
 # manager or under openbox, which frames the windows as a learner's desktop does and keeps the
 # list of windows that Alt+Tab and a window list show; that run stands for a Wayland session with
 # Xwayland. Screenshots of every step and the program's output stay in $1/e2e-artifacts (no window
@@ -40,7 +41,8 @@ stop() {
 }
 cleanup() {
   # The program, when the driver was stopped before it could end it (it runs in its own session).
-  for pid_file in "$work/zelkora.pid" "$work/keyboard/zelkora.pid" "$work/keyboard/read-only/zelkora.pid"; do
+  for pid_file in "$work/zelkora.pid" "$work/keyboard/zelkora.pid" "$work/keyboard/open-file/zelkora.pid" \
+    "$work/keyboard/read-only/zelkora.pid"; do
     if [ -s "$pid_file" ]; then
       kill -KILL -- "-$(cat "$pid_file")" 2>/dev/null || true
     fi
@@ -93,7 +95,7 @@ if [ "$status" = 124 ] || [ "$status" = 137 ]; then
 fi
 mkdir -p "$work/keyboard"
 keyboard=0
-timeout -k 5 120 python3 -B "$source/tests/e2e/run_keyboard.py" "$program" "$artefacts" "$work/keyboard" || keyboard=$?
+timeout -k 5 150 python3 -B "$source/tests/e2e/run_keyboard.py" "$program" "$artefacts" "$work/keyboard" || keyboard=$?
 if [ "$keyboard" = 124 ] || [ "$keyboard" = 137 ]; then
   echo "FAIL: the keyboard-only run did not finish in time" >&2
 fi

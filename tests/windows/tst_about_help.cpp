@@ -77,10 +77,11 @@ private slots:
     void helpShowsTheIndexPage_data();
     void helpShowsTheIndexPage();
     void helpTwiceGivesOneWindow();
-    void helpFileInStartFolderGoesToTheViewer();
+    void helpFileInDataFolderGoesToTheViewer();
     void viewerThatCannotStartFallsBackToOwnPages();
-    void helpLooksInTheStartFolderOnly_data();
-    void helpLooksInTheStartFolderOnly();
+    void helpLooksInTheDataFolderOnly_data();
+    void helpLooksInTheDataFolderOnly();
+    void helpFolderIsTheInstalledDataFolder();
     void helpLinksAndHistory();
     void helpPagesHoldTheirLinksAndPictures_data();
     void helpPagesHoldTheirLinksAndPictures();
@@ -99,7 +100,8 @@ private:
         return mainWindow()->findChild<QPushButton*>(QStringLiteral("Command2"));
     }
 
-    QTemporaryDir m_start;
+    QTemporaryDir m_start; // the folder the program was started in
+    QTemporaryDir m_data;  // stands in for the installed data folder
     QString m_originalFolder;
     std::unique_ptr<StudyTables> m_tables;
     std::unique_ptr<WindowSwitcher> m_switcher;
@@ -112,9 +114,9 @@ void TestAboutHelp::initTestCase() {
     test::ScriptedMessages::install();
     QVERIFY(m_start.isValid());
     m_originalFolder = QDir::currentPath();
+    QVERIFY(m_data.isValid());
     QVERIFY(QDir::setCurrent(m_start.path()));
-    HelpLauncher::rememberStartFolder();
-    QCOMPARE(HelpLauncher::startFolder(), QDir(m_start.path()).canonicalPath());
+    HelpLauncher::setHelpFolder(m_data.path());
     HelpLauncher::setOpener([this](const QUrl& file) {
         m_viewerCalls << file;
         return m_viewerStarts;
@@ -141,7 +143,11 @@ void TestAboutHelp::cleanup() {
     test::settle();
     m_switcher.reset();
     m_tables.reset();
-    QFile::remove(QDir(m_start.path()).filePath(QStringLiteral("zelk.chm")));
+    for (const QTemporaryDir* folder : {&m_start, &m_data}) {
+        QFile::remove(QDir(folder->path()).filePath(QStringLiteral("zelk.chm")));
+        QDir(folder->path()).rmdir(QStringLiteral("zelk.chm"));
+    }
+    HelpLauncher::setHelpFolder(m_data.path());
     QVERIFY(QDir::setCurrent(m_start.path()));
     QVERIFY(!HelpLauncher::window());
 }
@@ -357,8 +363,8 @@ void TestAboutHelp::helpTwiceGivesOneWindow() {
     QCOMPARE(HelpLauncher::window()->browser()->source(), HelpWindow::homePage());
 }
 
-void TestAboutHelp::helpFileInStartFolderGoesToTheViewer() {
-    const QString helpFile = QDir(m_start.path()).filePath(QStringLiteral("zelk.chm"));
+void TestAboutHelp::helpFileInDataFolderGoesToTheViewer() {
+    const QString helpFile = QDir(m_data.path()).filePath(QStringLiteral("zelk.chm"));
     writeFile(helpFile);
     action(QStringLiteral("helpme1"))->trigger();
     action(QStringLiteral("helpme1"))->trigger();
@@ -374,7 +380,7 @@ void TestAboutHelp::helpFileInStartFolderGoesToTheViewer() {
 }
 
 void TestAboutHelp::viewerThatCannotStartFallsBackToOwnPages() {
-    writeFile(QDir(m_start.path()).filePath(QStringLiteral("zelk.chm")));
+    writeFile(QDir(m_data.path()).filePath(QStringLiteral("zelk.chm")));
     m_viewerStarts = false;
     action(QStringLiteral("helpme1"))->trigger();
     test::settle();
@@ -383,31 +389,38 @@ void TestAboutHelp::viewerThatCannotStartFallsBackToOwnPages() {
     QVERIFY(test::ScriptedMessages::install().shown.isEmpty());
 }
 
-void TestAboutHelp::helpLooksInTheStartFolderOnly_data() {
-    QTest::addColumn<bool>("inStartFolder");
-    QTest::addColumn<bool>("inLaterFolder");
-    QTest::addColumn<bool>("byFolderList");
-    QTest::newRow("current folder changed, file at start") << true << false << false;
-    QTest::newRow("current folder changed, file only there") << false << true << false;
-    QTest::newRow("folder list browsed, file at start") << true << false << true;
-    QTest::newRow("folder list browsed, file only there") << false << true << true;
-    // A folder entry of that name in the start folder is no help file.
-    QTest::newRow("no file anywhere") << false << false << true;
+// Where a "zelk.chm" lies decides whether the viewer gets it: only the one in the data folder
+// counts; one in the start folder, in a folder made current later or in the folder shown in the
+// lists is someone else's file and never opened.
+void TestAboutHelp::helpLooksInTheDataFolderOnly_data() {
+    QTest::addColumn<QString>("placed");    // start, later, data, or data-folder (a folder of that name)
+    QTest::addColumn<bool>("byFolderList"); // the later folder is browsed to rather than made current
+    QTest::addColumn<bool>("toViewer");
+    QTest::newRow("file in the start folder") << QStringLiteral("start") << false << false;
+    QTest::newRow("file in the start folder, lists browsed away") << QStringLiteral("start") << true << false;
+    QTest::newRow("file in a folder made current later") << QStringLiteral("later") << false << false;
+    QTest::newRow("file in the folder the lists show") << QStringLiteral("later") << true << false;
+    QTest::newRow("file in the data folder, current folder changed")
+        << QStringLiteral("data") << false << true;
+    QTest::newRow("file in the data folder, lists browsed") << QStringLiteral("data") << true << true;
+    QTest::newRow("a folder named zelk.chm in the data folder")
+        << QStringLiteral("data-folder") << true << false;
 }
 
-void TestAboutHelp::helpLooksInTheStartFolderOnly() {
-    QFETCH(bool, inStartFolder);
-    QFETCH(bool, inLaterFolder);
+void TestAboutHelp::helpLooksInTheDataFolderOnly() {
+    QFETCH(QString, placed);
     QFETCH(bool, byFolderList);
+    QFETCH(bool, toViewer);
     QTemporaryDir later;
     QVERIFY(later.isValid());
-    const QString startFile = QDir(m_start.path()).filePath(QStringLiteral("zelk.chm"));
-    if (inStartFolder)
-        writeFile(startFile);
-    else if (!inLaterFolder)
-        QVERIFY(QDir(m_start.path()).mkdir(QStringLiteral("zelk.chm")));
-    if (inLaterFolder)
-        writeFile(QDir(later.path()).filePath(QStringLiteral("zelk.chm")));
+    const QString folder = placed == QLatin1String("start")   ? m_start.path()
+                           : placed == QLatin1String("later") ? later.path()
+                                                              : m_data.path();
+    const QString helpFile = QDir(folder).filePath(QStringLiteral("zelk.chm"));
+    if (placed == QLatin1String("data-folder"))
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("zelk.chm")));
+    else
+        writeFile(helpFile);
 
     if (byFolderList) {
         auto* folders = mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"));
@@ -419,17 +432,32 @@ void TestAboutHelp::helpLooksInTheStartFolderOnly() {
     }
     action(QStringLiteral("helpme1"))->trigger();
     test::settle();
-    QDir(m_start.path()).rmdir(QStringLiteral("zelk.chm"));
 
-    if (inStartFolder) {
+    if (toViewer) {
         QCOMPARE(m_viewerCalls.size(), 1);
         QCOMPARE(QFileInfo(m_viewerCalls.first().toLocalFile()).canonicalFilePath(),
-                 QFileInfo(startFile).canonicalFilePath());
+                 QFileInfo(helpFile).canonicalFilePath());
         QVERIFY(visibleHelpWindows().isEmpty());
     } else {
         QVERIFY(m_viewerCalls.isEmpty());
         QCOMPARE(visibleHelpWindows().size(), 1);
     }
+}
+
+// Without a folder set by a test, help looks beside the installed program: a zelk.chm in the
+// folder the program was started in stays unopened.
+void TestAboutHelp::helpFolderIsTheInstalledDataFolder() {
+    HelpLauncher::setHelpFolder(QString());
+    QCOMPARE(HelpLauncher::helpFolder(), QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/" ZELK_DATA_DIR_FROM_BIN)));
+    QVERIFY(HelpLauncher::helpFolder().endsWith(QLatin1String("/share/zelkora")));
+    writeFile(QDir(m_start.path()).filePath(QStringLiteral("zelk.chm")));
+    if (QFileInfo::exists(QDir(HelpLauncher::helpFolder()).filePath(QStringLiteral("zelk.chm"))))
+        QSKIP("an installed zelk.chm stands in the data folder of this machine");
+    action(QStringLiteral("helpme1"))->trigger();
+    test::settle();
+    QVERIFY(m_viewerCalls.isEmpty());
+    QCOMPARE(visibleHelpWindows().size(), 1);
 }
 
 void TestAboutHelp::helpLinksAndHistory() {

@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
+#include "support/UsbStick.h"
 #include "windows/WindowSwitcher.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
@@ -48,6 +49,16 @@ QByteArray crlfLines(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += sjis(line) + "\r\n";
     return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList folderEntries(const QString& folder) {
@@ -183,10 +194,19 @@ private slots:
     void interruptedSaveKeepsOldFile();
     void savePermissions_data();
     void savePermissions();
+    void newFileIsNoMoreOpenThanItsText_data();
+    void newFileIsNoMoreOpenThanItsText();
+    void vanishedFolderIsNamed_data();
+    void vanishedFolderIsNamed();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
     void deleteOfProtectedFileAsks_data();
     void deleteOfProtectedFileAsks();
+    void loadSaveNewAndDeleteOnStick_data();
+    void loadSaveNewAndDeleteOnStick();
+    void writeProtectedStickNamesTheMedium_data();
+    void writeProtectedStickNamesTheMedium();
+    void fullStickKeepsOldFile();
 
     void shuffleReplacesUnsavedEdits_data();
     void shuffleReplacesUnsavedEdits();
@@ -603,6 +623,11 @@ void EditorTest::saveWritesEditText_data() {
     QTest::newRow("middle dot") << QStringLiteral("dot.dat") << QByteArray() << QStringLiteral("A\u00B7B")
                                 << QByteArray("A\x81\x45"
                                               "B\r\n");
+    // The longest name a file system takes, and a name that reads like an option.
+    QTest::newRow("name of 255 bytes") << QString(83, QChar(0x554F)) + QStringLiteral("-1.dat")
+                                       << QByteArray(5000, 'x') << QStringLiteral("A") << QByteArray("A\r\n");
+    QTest::newRow("leading dash") << QStringLiteral("-f.dat") << QByteArray() << QStringLiteral("A")
+                                  << QByteArray("A\r\n");
     QTest::newRow("existing file replaced") << QStringLiteral("old.dat") << QByteArray(5000, 'x')
                                             << QStringLiteral("new") << QByteArray("new\r\n");
 }
@@ -1053,6 +1078,62 @@ void EditorTest::savePermissions() {
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("perm.dat")});
 }
 
+void EditorTest::newFileIsNoMoreOpenThanItsText_data() {
+    QTest::addColumn<int>("loadedMode"); // the permissions of the file loaded first; -1: text typed
+    QTest::addColumn<unsigned>("savedMode");
+    QTest::newRow("typed text") << -1 << 0644u;
+    QTest::newRow("text of a readable file") << 0644 << 0644u;
+    QTest::newRow("text of a private file") << 0600 << 0600u;
+}
+
+void EditorTest::newFileIsNoMoreOpenThanItsText() {
+    // A private file's text saved under a new name in the same folder does not become readable
+    // by everybody.
+    QFETCH(int, loadedMode);
+    QFETCH(unsigned, savedMode);
+    TempDataFolder folder;
+    folder.writeLines(QStringLiteral("diary.dat"), {QStringLiteral("秘密")});
+    const QByteArray diary = QFile::encodeName(folder.filePath(QStringLiteral("diary.dat")));
+    QCOMPARE(::chmod(diary.constData(), loadedMode < 0 ? 0600 : mode_t(loadedMode)), 0);
+    const mode_t umaskBefore = ::umask(022);
+    EditorUnderTest t(folder.path());
+    if (loadedMode >= 0)
+        QVERIFY(t.clickFile(QStringLiteral("diary.dat")));
+    else
+        t.editBox()->setPlainText(QStringLiteral("秘密"));
+    t.nameBox()->setText(QStringLiteral("copy.dat"));
+    t.click("Command3");
+    ::umask(umaskBefore);
+    QCOMPARE(t.reopened->count(), 1);
+    struct stat saved {};
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath(QStringLiteral("copy.dat"))).constData(), &saved), 0);
+    QCOMPARE(unsigned(saved.st_mode & 0777), savedMode);
+}
+
+void EditorTest::vanishedFolderIsNamed_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("save") << QStringLiteral("Command3") << EditorWindow::saveFailureText();
+    QTest::newRow("delete") << QStringLiteral("sakujyo") << EditorWindow::deleteFailureText();
+}
+
+void EditorTest::vanishedFolderIsNamed() {
+    // The stick was pulled, or the folder removed, while the editor showed it.
+    QFETCH(QString, button);
+    QFETCH(QString, failure);
+    TempDataFolder outer;
+    QVERIFY(QDir(outer.path()).mkdir(QStringLiteral("unit")));
+    outer.writeLines(QStringLiteral("unit/a.dat"), {QStringLiteral("A")});
+    EditorUnderTest t(outer.filePath(QStringLiteral("unit")));
+    QVERIFY(t.clickFile(QStringLiteral("a.dat")));
+    QVERIFY(QDir(outer.filePath(QStringLiteral("unit"))).removeRecursively());
+    t.click(button.toLatin1().constData());
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_messages->shown.at(1).text, failure + QStringLiteral("\nフォルダが見つかりません。"));
+    QCOMPARE(t.reopened->count(), 0);
+    QVERIFY(!QFileInfo::exists(outer.filePath(QStringLiteral("unit"))));
+}
+
 void EditorTest::failureNamesItsCause_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<unsigned>("folderMode"); // the data folder's, owned by the learner
@@ -1172,6 +1253,130 @@ void EditorTest::deleteOfProtectedFileAsks() {
         limits);
     QCOMPARE(status, 0);
     QCOMPARE(folder.exists(name), !deleted);
+}
+
+namespace {
+void addStickRows() {
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : UsbStick::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+} // namespace
+
+void EditorTest::loadSaveNewAndDeleteOnStick_data() {
+    addStickRows();
+}
+
+void EditorTest::loadSaveNewAndDeleteOnStick() {
+    // A learner's lesson stick, used by the learner, an ordinary user: a load, an unchanged save,
+    // a new file and a deletion, as on the local disk.
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray lesson = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit2.dat")), "old\r\n"));
+    EditorUnderTest t(stick.path());
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            if (!t.clickFile(QStringLiteral("unit1.dat")))
+                return 1;
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit3.dat"));
+            t.editBox()->setPlainText(QStringLiteral("新しい問題\n"));
+            t.click("Command3");
+            t.nameBox()->setText(QStringLiteral("unit2.dat"));
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 3)
+                return 2;
+            return t.reopened->count() == 3 ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit3.dat"))),
+             sjis(QStringLiteral("新しい問題")) + "\r\n");
+    // The load's working copy beside them, and nothing else: no temporary file stays.
+    QCOMPARE(
+        folderEntries(stick.path()),
+        (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("unit1.dat"), QStringLiteral("unit3.dat")}));
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium_data() {
+    addStickRows();
+}
+
+void EditorTest::writeProtectedStickNamesTheMedium() {
+    QFETCH(QString, kind);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind, true);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("unit1.dat"));
+    t.editBox()->setPlainText(QStringLiteral("問題"));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const QString medium = QStringLiteral("\n読み取り専用のメディアです。");
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            t.click("sakujyo");
+            if (m_messages->shown.size() != 4 || t.reopened->count() != 0)
+                return 1;
+            if (m_messages->shown.at(1).text != EditorWindow::saveFailureText() + medium)
+                return 2;
+            // No file of that name: the deletion finds nothing to remove before the medium matters.
+            return m_messages->shown.at(3).text.startsWith(EditorWindow::deleteFailureText()) ? 0 : 3;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(folderEntries(stick.path()), QStringList());
+}
+
+void EditorTest::fullStickKeepsOldFile() {
+    // NTFS reports a full disk as such (fusefat and exfat-fuse do not), so the cause reads true.
+    const QString kind = QStringLiteral("ntfs");
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QByteArray before = crlfLines(TempDataFolder::page());
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("old.dat")), before));
+    QFile filler(stick.filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    const QStringList entriesBefore = folderEntries(stick.path());
+
+    EditorUnderTest t(stick.path());
+    t.nameBox()->setText(QStringLiteral("old.dat"));
+    QString text;
+    for (int line = 0; line < 20000; ++line)
+        text += QStringLiteral("%1行目：あいうえお\n").arg(line);
+    t.editBox()->setPlainText(text);
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            t.click("Command3");
+            if (m_messages->shown.size() != 2 || t.reopened->count() != 0)
+                return 1;
+            return m_messages->shown.at(1).text ==
+                           EditorWindow::saveFailureText() + QStringLiteral("\nディスクに空きがありません。")
+                       ? 0
+                       : 2;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("old.dat"))), before);
+    QCOMPARE(folderEntries(stick.path()), entriesBefore);
 }
 
 void EditorTest::shuffleReplacesUnsavedEdits_data() {

@@ -4,9 +4,27 @@
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 
 namespace zelk {
+
+namespace {
+
+QString& chosenStartFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void DataLists::setStartFolder(const QString& folder) {
+    chosenStartFolder() = folder;
+}
+
+QString DataLists::startFolder() {
+    return chosenStartFolder().isEmpty() ? QDir::currentPath() : chosenStartFolder();
+}
 
 DataLists DataLists::create(QWidget* parent) {
     DataLists lists;
@@ -17,6 +35,7 @@ DataLists DataLists::create(QWidget* parent) {
     lists.folder->setObjectName(QStringLiteral("Dir1"));
     lists.files->setObjectName(QStringLiteral("File1"));
     lists.drive->setAccessibleName(QStringLiteral("ドライブ"));
+    lists.drive->view()->setAccessibleName(QStringLiteral("ドライブ一覧"));
     lists.folder->setAccessibleName(QStringLiteral("フォルダ"));
     lists.files->setAccessibleName(QStringLiteral("データファイル"));
 
@@ -25,7 +44,7 @@ DataLists DataLists::create(QWidget* parent) {
     QObject::connect(lists.drive, &DriveList::folderChosen, folder, &FolderList::setPath);
     QObject::connect(folder, &FolderList::pathChanged, files, &FileList::setFolder);
 
-    const QString start = QDir::currentPath();
+    const QString start = startFolder();
     lists.drive->showVolumeOf(start);
     folder->setPath(start);
     return lists;

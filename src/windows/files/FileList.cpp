@@ -76,6 +76,15 @@ void FileList::refresh() {
     m_filling = false;
 }
 
+bool FileList::selectName(const QString& name) {
+    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return false;
+    setCurrentItem(found.first());
+    scrollToItem(found.first());
+    return true;
+}
+
 QString FileList::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();

@@ -19,6 +19,8 @@ public:
     // The selected name, or the empty text when none is selected.
     QString selectedName() const;
     void refresh();
+    // Selects `name` as a click would, reporting it; false when the list does not show it.
+    bool selectName(const QString& name);
 
 signals:
     void fileClicked(const QString& name);

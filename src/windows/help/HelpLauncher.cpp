@@ -15,7 +15,7 @@ namespace zelk {
 
 namespace {
 
-QString& rememberedFolder() {
+QString& chosenHelpFolder() {
     static QString folder;
     return folder;
 }
@@ -50,12 +50,15 @@ void placeBeside(QWidget* window, QWidget* owner) {
 
 } // namespace
 
-void HelpLauncher::rememberStartFolder() {
-    rememberedFolder() = QDir::currentPath();
+QString HelpLauncher::helpFolder() {
+    if (!chosenHelpFolder().isEmpty())
+        return chosenHelpFolder();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" ZELK_DATA_DIR_FROM_BIN));
 }
 
-QString HelpLauncher::startFolder() {
-    return rememberedFolder();
+void HelpLauncher::setHelpFolder(const QString& folder) {
+    chosenHelpFolder() = folder;
 }
 
 HelpWindow* HelpLauncher::window() {
@@ -67,8 +70,10 @@ void HelpLauncher::setOpener(Opener opener) {
 }
 
 void HelpLauncher::open(QWidget* owner, const QString& helpFileName) {
-    if (!rememberedFolder().isEmpty() && !helpFileName.isEmpty()) {
-        const QFileInfo file(QDir(rememberedFolder()), helpFileName);
+    const QString folder = helpFolder();
+    // A bare name only: the name cannot lead out of the help folder.
+    if (QDir::isAbsolutePath(folder) && !helpFileName.isEmpty() && !helpFileName.contains(QLatin1Char('/'))) {
+        const QFileInfo file(QDir(folder), helpFileName);
         if (file.isFile()) {
             const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
             const Opener& opener = currentOpener();

@@ -1,5 +1,9 @@
 #include "windows/help/HelpWindow.h"
 
+#include "windows/common/TabStops.h"
+#include "windows/common/WindowPlacement.h"
+#include "windows/help/HelpPage.h"
+
 #include <QAction>
 #include <QShortcut>
 #include <QTextBrowser>
@@ -20,7 +24,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     bar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    helpBrowser = new QTextBrowser;
+    helpBrowser = new HelpPage;
     helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
     helpBrowser->setOpenExternalLinks(true);
     helpBrowser->setAccessibleName(titleText());
@@ -28,18 +32,30 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     // The keyboard's way out, where no window frame offers a close box.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    auto addButton = [this, bar](const QString& name, const QString& text, const QString& tip) {
+    // The buttons take Tab like any other control (a toolbar's buttons do not by themselves),
+    // and have the keys the help's first page names.
+    QList<QWidget*> stops;
+    auto addButton = [this, bar, &stops](const QString& name, const QString& text, const QString& tip,
+                                         const QKeySequence& key) {
         QAction* action = bar->addAction(text);
         action->setObjectName(name);
         action->setToolTip(tip);
+        action->setShortcut(key);
+        QWidget* button = bar->widgetForAction(action);
+        button->setObjectName(name + QStringLiteral("Button"));
+        button->setFocusPolicy(Qt::TabFocus);
+        stops << button;
         return action;
     };
     helpBack = addButton(QStringLiteral("helpBack"), QStringLiteral("戻る"),
-                         QStringLiteral("前のページに戻ります。"));
+                         QStringLiteral("前のページに戻ります。"), QKeySequence(Qt::ALT | Qt::Key_Left));
     helpForward = addButton(QStringLiteral("helpForward"), QStringLiteral("進む"),
-                            QStringLiteral("次のページに進みます。"));
+                            QStringLiteral("次のページに進みます。"), QKeySequence(Qt::ALT | Qt::Key_Right));
     helpHome = addButton(QStringLiteral("helpHome"), QStringLiteral("目次"),
-                         QStringLiteral("目次のページを表示します。"));
+                         QStringLiteral("目次のページを表示します。"), QKeySequence(Qt::ALT | Qt::Key_Home));
+    // Tab runs from the buttons down into the page; the keyboard starts on the page.
+    chainTabStops(stops << helpBrowser);
+    helpBrowser->setFocus();
     helpBack->setEnabled(false);
     helpForward->setEnabled(false);
     connect(helpBack, &QAction::triggered, helpBrowser, &QTextBrowser::backward);
@@ -51,6 +67,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     helpBrowser->setSource(homePage());
     resize(640, 600);
+    keepInWorkArea(this);
 }
 
 void HelpWindow::showTitle() {

@@ -50,14 +50,18 @@ AboutBox::AboutBox(QWidget* owner)
     // The positions below are the client area's; it gets the whole of the box's size, so the
     // title bar the desktop adds lies outside it and nothing is cut off.
     setFixedSize(twipsSize(ClientWidth, ClientHeight));
+    // A screen reader reads a dialog by its title and description, not by its labels: the box's
+    // texts are its description, so the learner hears what the box shows.
+    setAccessibleDescription(
+        QStringList{productTexts::name(), productTexts::version(), productTexts::notice()}.join(u' '));
 
     client = new DrawnShapes(this);
     client->setObjectName(QStringLiteral("client"));
     client->setGeometry(rect());
 
-    Label1 = textLabel(QStringLiteral("Label1"), QStringLiteral("Zelkora"), gothicFont(21.75),
-                       QColor(128, 128, 255), Qt::AlignHCenter | Qt::AlignTop, twipsRect(480, 240, 4815, 570),
-                       client);
+    Label1 =
+        textLabel(QStringLiteral("Label1"), productTexts::name(), gothicFont(21.75), QColor(128, 128, 255),
+                  Qt::AlignHCenter | Qt::AlignTop, twipsRect(480, 240, 4815, 570), client);
 
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));

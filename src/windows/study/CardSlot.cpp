@@ -7,6 +7,7 @@
 #include "windows/widgets/TextBox.h"
 #include "windows/widgets/Twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -100,9 +101,14 @@ CardSlot::CardSlot(int card, const CardGeometry& geometry, QWidget* parent)
 
     m_question->setAccessibleName(questionLabelText(card));
     m_answer->setAccessibleName(answerLabelText() + QStringLiteral("　") + fullWidthNumber(card));
-    connect(m_question, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
-    connect(m_answer, &QTextEdit::textChanged, this, &CardSlot::updateSpokenNames);
-    connect(this, &TabPanel::currentChanged, this, &CardSlot::updateSpokenNames);
+    // A new text or a turn makes an earlier announcement stale.
+    const auto renew = [this] {
+        m_announcement.clear();
+        updateSpokenNames();
+    };
+    connect(m_question, &QTextEdit::textChanged, this, renew);
+    connect(m_answer, &QTextEdit::textChanged, this, renew);
+    connect(this, &TabPanel::currentChanged, this, renew);
     updateSpokenNames();
     // The badge of the face on show covers the strip's own focus frame: it draws one instead.
     tabBar()->installEventFilter(this);
@@ -116,13 +122,25 @@ QString CardSlot::spokenName(int face) const {
     return box->accessibleName() + QStringLiteral("：") + shown;
 }
 
+void CardSlot::announce(const QString& what) {
+    m_announcement = what;
+    updateSpokenNames();
+}
+
 void CardSlot::updateSpokenNames() {
     QTabBar* bar = tabBar();
     for (int face : {QuestionFace, AnswerFace}) {
-        if (face < bar->count())
-            bar->setAccessibleTabName(face, spokenName(face));
+        const QString name = (face == currentIndex() ? m_announcement : QString()) + spokenName(face);
+        if (face >= bar->count() || bar->accessibleTabName(face) == name)
+            continue;
+        bar->setAccessibleTabName(face, name);
+        // The tab a turn put the keyboard on is what a screen reader follows: it hears of its new
+        // name too, not only of the strip's.
+        QAccessibleEvent changed(bar, QAccessible::NameChanged);
+        changed.setChild(face);
+        QAccessible::updateAccessibility(&changed);
     }
-    bar->setAccessibleName(spokenName(currentIndex()));
+    bar->setAccessibleName(m_announcement + spokenName(currentIndex()));
 }
 
 bool CardSlot::eventFilter(QObject* watched, QEvent* event) {
@@ -130,6 +148,11 @@ bool CardSlot::eventFilter(QObject* watched, QEvent* event) {
         const bool focused = event->type() == QEvent::FocusIn;
         m_questionBadge->setFocusMark(focused);
         m_answerBadge->setFocusMark(focused);
+        // Heard once: back on the card later, the learner hears the card alone.
+        if (!focused && !m_announcement.isEmpty()) {
+            m_announcement.clear();
+            updateSpokenNames();
+        }
     }
     return TabPanel::eventFilter(watched, event);
 }

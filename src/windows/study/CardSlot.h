@@ -48,6 +48,10 @@ public:
 
     // What a screen reader says of a face: the card's number, the face and the text on it.
     QString spokenName(int face) const;
+    // Tells a screen reader on the card's tab strip what just happened to the card: the face on
+    // show is named `what` and its spoken name until the learner turns the card or leaves it.
+    // The strip is what the reader follows, and Qt gives a tab strip no description to carry it.
+    void announce(const QString& what);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +65,7 @@ private:
     QLabel* makeLabel(const QString& text, const QColor& color);
 
     int m_card;
+    QString m_announcement;
     TextBox* m_question;
     TextBox* m_answer;
     Badge* m_questionBadge;

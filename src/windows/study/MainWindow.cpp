@@ -5,6 +5,7 @@
 #include "print/DefaultPrinter.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/MessagePort.h"
+#include "windows/common/TabStops.h"
 #include "windows/common/WindowPlacement.h"
 #include "windows/files/DriveList.h"
 #include "windows/files/FileList.h"
@@ -132,6 +133,17 @@ MainWindow::MainWindow(PageTable& table, QWidget* parent)
     buildSidePanel(client);
     buildToolbar(client);
     buildStatusBar();
+
+    // Tab runs as the eye reads the window: the top band, the cards, the side panel, the lists.
+    // The keyboard starts on card 1.
+    QList<QWidget*> stops{Command5, m_header[0], m_header[1], m_header[2]};
+    for (CardSlot* card : m_cards)
+        stops << card->tabBar();
+    stops << QList<QWidget*>{SSTab11->tabBar(), Command17,      Command1,     Command2,
+                             Command3,          Command4,       VScroll1,     HScroll1,
+                             m_lists.drive,     m_lists.folder, m_lists.files};
+    chainTabStops(stops);
+    m_cards[0]->tabBar()->setFocus();
 
     Textlist = StudyCards::makeBufferBox(client, twipsRect(6360, 1680, 2175, 3495));
     lblrec = StudyCards::makePageIndicator(client, twipsRect(8520, 360, 795, 195));
@@ -297,12 +309,8 @@ void MainWindow::buildRightColumn(QWidget* client) {
     lists.files->setGeometry(twipsRect(8880, 2390, 2535, 1710));
     lists.files->setToolTip(QStringLiteral("データを選択して下さい。"));
 
-    Textname = new QLineEdit(client);
-    Textname->setObjectName(QStringLiteral("Textname"));
-    Textname->setGeometry(twipsRect(8880, 4110, 2535, 270));
-    Textname->setReadOnly(true);
+    Textname = StudyCards::makeFileNameBox(client, twipsRect(8880, 4110, 2535, 270));
     Textname->setAlignment(Qt::AlignCenter);
-    Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
     Textname->setFocusPolicy(Qt::ClickFocus);
     QPalette palette = Textname->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

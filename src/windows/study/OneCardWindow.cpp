@@ -1,6 +1,7 @@
 #include "windows/study/OneCardWindow.h"
 
 #include "core/PageTable.h"
+#include "windows/common/TabStops.h"
 #include "windows/common/WindowPlacement.h"
 #include "windows/files/DataLists.h"
 #include "windows/files/DriveList.h"
@@ -66,11 +67,7 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     buildButtons(client);
     buildLists(client);
 
-    Textname = new QLineEdit(client);
-    Textname->setObjectName(QStringLiteral("Textname"));
-    Textname->setGeometry(twipsRect(7800, 1200, 1455, 270));
-    Textname->setReadOnly(true);
-    Textname->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
+    Textname = StudyCards::makeFileNameBox(client, twipsRect(7800, 1200, 1455, 270));
     Textname->setHidden(true);
 
     Textlist = StudyCards::makeBufferBox(client, twipsRect(7080, 2880, 2175, 735));
@@ -90,6 +87,17 @@ OneCardWindow::OneCardWindow(PageTable& table, QWidget* opener)
     m_study->open();
     Textname->setText(StudyCards::noFileText());
     showCard(1);
+
+    // Tab runs as the eye reads the window: the top band, the card on show, the buttons below it
+    // row by row, then the lists at the right. The keyboard starts on the card.
+    QList<QWidget*> stops(m_header.begin(), m_header.end());
+    for (CardSlot* card : m_cards)
+        stops << card->tabBar();
+    stops << QList<QWidget*>(m_cardButtons.begin(), m_cardButtons.end());
+    stops << QList<QWidget*>{Command17,     Command15,      Command14,    Command1,
+                             m_lists.drive, m_lists.folder, m_lists.files};
+    chainTabStops(stops);
+    m_cards[0]->tabBar()->setFocus();
 
     centerWindow(this, opener);
 }

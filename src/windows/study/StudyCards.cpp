@@ -1,6 +1,7 @@
 #include "windows/study/StudyCards.h"
 
 #include "core/PageTable.h"
+#include "windows/common/Announcement.h"
 #include "windows/common/MessagePort.h"
 #include "windows/common/ShuffleRandom.h"
 #include "windows/files/FileList.h"
@@ -9,6 +10,8 @@
 #include "windows/study/CardSlot.h"
 #include "windows/widgets/TextBox.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -40,6 +43,16 @@ std::array<TextBox*, 3> StudyCards::makeHeaderBoxes(QWidget* parent, const std::
         boxes[i] = box;
     }
     return boxes;
+}
+
+QLineEdit* StudyCards::makeFileNameBox(QWidget* parent, const QRect& place) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("Textname"));
+    box->setGeometry(place);
+    box->setReadOnly(true);
+    box->setToolTip(QStringLiteral("選択されたデータファイル名です。"));
+    box->setAccessibleName(QStringLiteral("データファイル名"));
+    return box;
 }
 
 BufferBox* StudyCards::makeBufferBox(QWidget* parent, const QRect& place) {
@@ -115,15 +128,41 @@ void StudyCards::open() {
 }
 
 void StudyCards::turnAll(int face) {
+    setAllFaces(face);
+    announceChange(turnedText(face));
+}
+
+void StudyCards::setAllFaces(int face) {
     for (CardSlot* card : m_widgets.cards)
         card->setCurrentIndex(face);
+}
+
+CardSlot* StudyCards::focusedCard() const {
+    CardSlot* shown = nullptr;
+    for (CardSlot* card : m_widgets.cards) {
+        if (card->tabBar()->hasFocus())
+            return card;
+        if (!shown && !card->isHidden())
+            shown = card;
+    }
+    return shown ? shown : m_widgets.cards.front();
+}
+
+void StudyCards::announceChange(const QString& what) {
+    CardSlot* card = focusedCard();
+    if (card->tabBar()->hasFocus())
+        card->announce(what);
+    else
+        announce(m_window, what + card->spokenName(card->currentIndex()));
 }
 
 void StudyCards::loadFile(const QString& name) {
     const QString folder = m_widgets.lists.dataFolder();
     const LoadOutcome outcome = loaddata(m_table, folder, name, *this);
-    if (outcome.failedStep != LoadStep::OpenDataFile)
+    if (outcome.failedStep != LoadStep::OpenDataFile) {
         m_loadedFolder = folder;
+        announceChange(loadedText(name));
+    }
     if (outcome.failedStep == LoadStep::OpenDataFile) {
         // The file went away or cannot be read since the list was filled: say so (where the
         // window speaks at all) and show the folder as it is now. A working copy that cannot be
@@ -135,6 +174,17 @@ void StudyCards::loadFile(const QString& name) {
     }
 }
 
+void StudyCards::openFile(const QString& path) {
+    const QFileInfo file(path);
+    if (QDir::cleanPath(file.absolutePath()) != m_widgets.lists.dataFolder()) {
+        if (reportsLoadFailures)
+            showFailure(m_window, loadFailureText(file.fileName()));
+        return;
+    }
+    if (!m_widgets.lists.files->selectName(file.fileName()))
+        loadFile(file.fileName());
+}
+
 void StudyCards::shuffle() {
     const QString folder = m_widgets.lists.dataFolder();
     ShuffleOutcome outcome =
@@ -142,8 +192,10 @@ void StudyCards::shuffle() {
                              !m_loadedFolder.isEmpty() && m_loadedFolder == folder);
     if (outcome.ok)
         outcome = reloadShuffled(m_table, folder, outcome.result, *this, outcome.source);
-    if (outcome.ok)
+    if (outcome.ok) {
+        announceChange(shuffledText());
         return;
+    }
     showFailure(m_window, shuffleFailureText());
     emit shuffleFailed();
     m_widgets.fileName->setText(noFileText());
@@ -176,7 +228,8 @@ QString StudyCards::bufferText() const {
 }
 
 void StudyCards::turnAllToQuestion() {
-    turnAll(CardSlot::QuestionFace);
+    // A step of the load, which says what it did itself.
+    setAllFaces(CardSlot::QuestionFace);
 }
 
 } // namespace zelk

@@ -40,6 +40,9 @@ public:
     // The title, subtitle and prompt boxes (Text1..Text3) at their places in `parent`: read-only,
     // centred, black on white, with a border, input limits 14, 14 and 23.
     static std::array<TextBox*, 3> makeHeaderBoxes(QWidget* parent, const std::array<QRect, 3>& places);
+    // The file-name box Textname at its place: read-only, named for a screen reader, which would
+    // otherwise have only its tooltip to go by.
+    static QLineEdit* makeFileNameBox(QWidget* parent, const QRect& place);
     // The hidden buffer box Textlist and the hidden page indicator lblrec at their places.
     static BufferBox* makeBufferBox(QWidget* parent, const QRect& place);
     static QLabel* makePageIndicator(QWidget* parent, const QRect& place);
@@ -62,9 +65,15 @@ public:
     // The opening steps shared by both windows: blank boxes, page 1 of 0 pages, "1/新規",
     // the placeholder texts.
     void open();
+    // "すべて問題" and "すべて解答": every card to `face`, said to a screen reader.
     void turnAll(int face);
 
     void loadFile(const QString& name);
+    // A file named when the program started, taken as a click on it in the file list would be:
+    // selected there and loaded, or loaded by name when the list does not show it (a name of
+    // another pattern, a file gone). A file outside the data folder (its folder does not exist)
+    // gets the load's message and loads nothing.
+    void openFile(const QString& path);
     void shuffle();
 
     // StudyWindowSteps
@@ -81,6 +90,16 @@ public:
     static QString loadFailureText(const QString& name) { return messageTexts::loadFailure(name); }
     static QString shuffleFailureText() { return messageTexts::shuffleFailure(); }
     static QString noFileText() { return QStringLiteral("*.DAT"); }
+    // What a screen reader hears after each operation, before the focused card's new text.
+    static QString loadedText(const QString& name) { return name + QStringLiteral(" を読み込みました。"); }
+    static QString shuffledText() { return QStringLiteral("並べ替えました。"); }
+    static QString turnedText(int face) {
+        return face == 0 ? QStringLiteral("すべて問題にしました。")
+                         : QStringLiteral("すべて答えにしました。");
+    }
+    // The card a learner is on: the one whose tab strip has the keyboard, else the first one on
+    // show.
+    CardSlot* focusedCard() const;
 
 signals:
     // A file was loaded from `path`; the main window shows it in its status bar.
@@ -89,6 +108,10 @@ signals:
     void shuffleFailed();
 
 private:
+    void setAllFaces(int face);
+    // Tells a screen reader what happened and what the focused card now shows.
+    void announceChange(const QString& what);
+
     PageTable& m_table;
     Widgets m_widgets;
     QWidget* m_window;

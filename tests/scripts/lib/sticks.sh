@@ -7,7 +7,8 @@
 # Sourced by a script test, it gives the functions below. Run as a command, it serves the C++
 # tests:   sticks.sh check KIND            prints why no such stick can be mounted, exit 1; else 0
 #          sticks.sh user                  prints the ordinary user's numeric id
-#          sticks.sh mount KIND FOLDER     prints the mount point of a fresh stick in FOLDER
+#          sticks.sh mount KIND FOLDER [ro]  prints the mount point of a fresh stick in FOLDER,
+#                                          read-only (a write-protected stick) with "ro"
 #          sticks.sh unmount MOUNT_POINT
 # KIND is fat32, exfat or ntfs.
 
@@ -37,6 +38,10 @@ stick_unavailable() { # kind
     echo "no /dev/fuse on this machine (a container without FUSE)"
     return 0
   fi
+  if [ "$(id -u)" -ne 0 ] && ! { [ -r /dev/fuse ] && [ -w /dev/fuse ]; }; then
+    echo "/dev/fuse is not open to this user"
+    return 0
+  fi
   # With fuse3's fusermount, exfat-fuse mounts nothing for an ordinary user (it hands fusermount
   # an option that only the old one took); root mounts the image through a loop device for them.
   if [ "${1:-}" = exfat ] && [ "$(id -u)" -ne 0 ]; then
@@ -59,10 +64,11 @@ stick_prepare_machine() {
   grep -qx 'user_allow_other' /etc/fuse.conf 2>/dev/null || echo user_allow_other >>/etc/fuse.conf
 }
 
-# Makes FOLDER/KIND.img, formats it and mounts it at FOLDER/KIND for the ordinary user; prints
-# that mount point.
-stick_mount() { # kind, folder
-  local kind=$1 folder=$2 image="$2/$1.img" point="$2/$1" share="" user loop
+# Makes FOLDER/KIND.img, formats it and mounts it at FOLDER/KIND for the ordinary user, read-only
+# when asked; prints that mount point.
+stick_mount() { # kind, folder, "ro" or nothing
+  local kind=$1 folder=$2 image="$2/$1.img" point="$2/$1" share="" user loop mode=rw
+  [ "${3:-}" = ro ] && mode=ro
   user=$(stick_user_id)
   stick_prepare_machine
   mkdir -p "$point" || return 1
@@ -74,16 +80,16 @@ stick_mount() { # kind, folder
   case $kind in
     fat32)
       mkfs.vfat -F 32 "$image" >/dev/null &&
-        stick_as_user fusefat -o "rw+${share:+,$share}" "$image" "$point" >/dev/null 2>&1
+        stick_as_user fusefat -o "${mode/rw/rw+}${share:+,$share}" "$image" "$point" >/dev/null 2>&1
       ;;
     exfat)
       mkfs.exfat "$image" >/dev/null || return 1
       loop=$(losetup -f --show "$image") || return 1
-      mount.exfat-fuse -o "uid=$user,gid=$(id -g "$user"),umask=022" "$loop" "$point" >/dev/null 2>&1
+      mount.exfat-fuse -o "$mode,uid=$user,gid=$(id -g "$user"),umask=022" "$loop" "$point" >/dev/null 2>&1
       ;;
     ntfs)
       mkntfs -F -Q "$image" >/dev/null 2>&1 &&
-        stick_as_user ntfs-3g ${share:+-o "$share"} "$image" "$point" >/dev/null 2>&1
+        stick_as_user ntfs-3g -o "$mode${share:+,$share}" "$image" "$point" >/dev/null 2>&1
       ;;
     *) return 1 ;;
   esac
@@ -117,10 +123,10 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       exit 1
     fi ;;
     user) stick_user_id ;;
-    mount) stick_mount "$2" "$3" ;;
+    mount) stick_mount "$2" "$3" "${4:-}" ;;
     unmount) stick_unmount "$2" ;;
     *)
-      echo "usage: sticks.sh check KIND | user | mount KIND FOLDER | unmount MOUNT_POINT" >&2
+      echo "usage: sticks.sh check KIND | user | mount KIND FOLDER [ro] | unmount MOUNT_POINT" >&2
       exit 2
       ;;
   esac
