@@ -3,6 +3,7 @@
 // the import writes it. Every page must read back through the program's own page reading as the
 // very texts that were written, and a file's text must go back to its own bytes.
 
+#include "core/Cp932.h"
 #include "core/PageReading.h"
 #include "core/PageTable.h"
 #include "core/TextCodec.h"
@@ -23,6 +24,15 @@ void require(bool condition, const char* rule) {
         std::fprintf(stderr, "broken rule: %s\n", rule);
         std::abort();
     }
+}
+
+// The text a page holds: in code page 932 with the code page's look-alikes (￢ for ¬, …) for
+// the characters it has none of.
+QString asWritten(QString text, const zelk::TextCodec& codec) {
+    if (!codec.isUtf8())
+        for (QChar& c : text)
+            c = QChar(zelk::Cp932::lookAlike(c.unicode()));
+    return text;
 }
 
 } // namespace
@@ -50,12 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(file.codec.fileBytes(file.bytes) == bytes, "an 8-bit file is written back as it was");
     }
 
-    ImportPairs imported;
-    readList(file.codec.decode(file.bytes), options, imported);
-    require(imported.pairs().size() <= ImportPairs::MaxPairs, "no more pairs than an import takes");
+    const QString text = file.codec.decode(file.bytes);
+    ImportPairs list;
+    if (!importList(text, options, list)) {
+        require(text.contains(QChar(0)), "only a text with a NUL character is refused");
+        require(list.pairs().empty() && list.warnings().empty(), "a refused list adds nothing");
+        return 0;
+    }
+    list.warnLongTexts();
+    require(list.pairs().size() <= ImportPairs::MaxPairs, "no more pairs than an import takes");
 
     auto table = std::make_unique<PageTable>();
-    const std::vector<ImportPair>& pairs = imported.pairs();
+    const std::vector<ImportPair>& pairs = list.pairs();
     for (std::size_t first = 0; first < pairs.size(); first += CardPage::CardCount) {
         PageTexts texts;
         texts.at(0) = QStringLiteral("題名");
@@ -66,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             texts.at(CardPage::questionField(card) - 1) = pairs[i].question;
             texts.at(CardPage::answerField(card) - 1) = pairs[i].answer;
         }
-        // Without a chosen encoding every text is written: UTF-8 holds what code page 932 cannot.
+        // Without a chosen encoding every text is written: code page 932 with its look-alikes, or
+        // UTF-8 for what it cannot hold.
         const PageBytes page = PageFile::encode(texts);
         require(page.ok(), "a page of safe texts is always written");
         const FileText written = FileText::of(page.bytes);
@@ -75,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readPages(cursor, *table);
         require(table->pageCount() == 1, "one page a file");
         for (int field = 1; field <= CardPage::FieldCount; ++field)
-            require(table->page(1).text(field) == texts.at(std::size_t(field - 1)),
+            require(table->page(1).text(field) == asWritten(texts.at(std::size_t(field - 1)), page.codec),
                     "each field reads back as the text written");
     }
     return 0;

@@ -33,7 +33,8 @@ const char* const ImportHelp =
     "単語の一覧 (CSV、タブ区切りのテキスト、ほかの単語カードソフトのテキスト書き出し) か\n"
     "単語カードのパッケージ (.apkg) からデータファイルを作ります。一覧では1列目が問題、2列目が答えです。\n"
     "10 組ごとに1つのファイル (STEM-01.dat、STEM-02.dat、…) になり、どれも23行の1ページです。\n"
-    "一覧の文字コードは UTF-8 (BOM の有無を問わない) かコードページ932 (Shift_JIS) で、内容から判断します。\n"
+    "一覧の文字コードは UTF-8 (BOM の有無を問わない)、BOM 付きの UTF-16 (メモ帳の「Unicode」)、\n"
+    "コードページ932 (Shift_JIS) のどれかで、内容から判断します。\n"
     "先頭の #separator:、#html:、#tags column: などの行は設定として読みます。\n"
     "NUL 文字を含むファイルや、パッケージでない ZIP ファイルは一覧として読みません。\n"
     "\n"
@@ -215,13 +216,11 @@ int runImport(const QStringList& arguments) {
         }
         QString text = read.codec.decode(read.bytes);
         read.bytes = QByteArray();
-        if (text.contains(QChar(0))) {
-            err << QStringLiteral("%1: NUL 文字を含むので単語の一覧ではありません (画像や圧縮ファイルなど)。"
-                                  "何も書き込んでいません。\n")
-                       .arg(listPath);
+        const Result listRead = importList(text, listOptions, imported);
+        if (!listRead) {
+            err << QStringLiteral("%1: %2。何も書き込んでいません。\n").arg(listPath, listRead.message());
             return 2;
         }
-        readList(text, listOptions, imported);
     }
     imported.warnLongTexts();
     const auto placeName = [&](int place) {

@@ -23,7 +23,10 @@ std::array<int, 2> cardColumns(const QList<int>& reserved) {
 
 } // namespace
 
-void readList(QStringView text, const DelimitedList::Options& options, ImportPairs& pairs) {
+Result importList(QStringView text, const DelimitedList::Options& options, ImportPairs& pairs) {
+    if (text.contains(QChar(0)))
+        return Result::failure(
+            QStringLiteral("NUL 文字を含むので単語の一覧ではありません (画像や圧縮ファイルなど)"));
     int extraColumnLine = 0;
     int noAnswerLine = 0;
     int noAnswerRows = 0;
@@ -51,6 +54,7 @@ void readList(QStringView text, const DelimitedList::Options& options, ImportPai
                 return true; // e.g. a row with only tags
             return pairs.add(std::move(pair));
         });
+    // The reading's own notes come first among the list's warnings.
     std::vector<ImportWarning> notes;
     for (const ListNote& note : list.notes())
         notes.push_back({note.line, note.text});
@@ -62,6 +66,7 @@ void readList(QStringView text, const DelimitedList::Options& options, ImportPai
         pairs.warn(noAnswerLine,
                    QStringLiteral("答えの列がありません。答えは空になります (この行を含めて %1 行)。")
                        .arg(noAnswerRows));
+    return Result::success();
 }
 
 } // namespace zelk

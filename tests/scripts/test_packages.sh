@@ -238,6 +238,8 @@ foreign = sqlite3.connect(":memory:")
 foreign.execute("CREATE TABLE photos (id integer, name text)")
 packages.write_zip(work + "/foreign.zip", [("collection.anki2", foreign.serialize())])
 open(work + "/binary.csv", "wb").write(b"apple,\x00\x01\x02\x03\r\n")
+# NUL bytes are ordinary in UTF-16: only a NUL character in the decoded text refuses the list.
+open(work + "/binary16.csv", "wb").write("apple,\x00\x01\r\n".encode("utf-16"))
 open(work + "/fake.apkg", "w").write("apple,りんご\n")
 PY
 [ -s "$work/fake.apkg" ] || fail "the hostile files were not made"
@@ -261,6 +263,7 @@ noise.apkg|単語カードのパッケージとして読めません (SQLite の
 readme.apkg|ZIP ファイルですが、単語カードのパッケージではありません
 foreign.zip|単語カードのパッケージとして読めません (no such table: col)
 binary.csv|NUL 文字を含むので単語の一覧ではありません
+binary16.csv|NUL 文字を含むので単語の一覧ではありません
 fake.apkg|ZIP として読めません
 CASES
 
