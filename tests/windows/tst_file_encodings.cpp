@@ -1,7 +1,8 @@
 // The same cards written as Linux and Windows editors write them: code page 932 with CR LF, UTF-8
 // with LF, UTF-8 with a byte-order mark and CR LF, UTF-8 with lone CRs, UTF-16 as Notepad's
 // "Unicode" and a spreadsheet's "Unicode text" write it. Each twin must show the same cards in both
-// study windows, print the same texts and shuffle into its own encoding.
+// study windows, print the same texts and shuffle into its own encoding; and the editor, saving a
+// twin unchanged, must give back its bytes.
 
 #include "core/Cp932.h"
 #include "core/PageTable.h"
@@ -11,14 +12,20 @@
 #include "support/TestSupport.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
+#include "windows/editor/EditorWindow.h"
+#include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
 #include "windows/study/CardSlot.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/OneCardWindow.h"
 #include "windows/study/StudyCards.h"
 #include "windows/widgets/TextBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
 #include <deque>
@@ -80,6 +87,8 @@ private slots:
 
     void twins_data();
     void twins();
+    void unchangedEditorSave_data();
+    void unchangedEditorSave();
 
 private:
     QString m_startFolder;
@@ -179,6 +188,58 @@ void FileEncodingsTest::twins() {
     }
     oneCard->close();
     delete oneCard;
+}
+
+void FileEncodingsTest::unchangedEditorSave_data() {
+    QTest::addColumn<Twin>("twin");
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        bool byteOrderMark;
+    } encodings[] = {
+        {"code page 932", TextEncoding::Cp932, false},
+        {"UTF-8", TextEncoding::Utf8, false},
+        {"UTF-8 with byte-order mark", TextEncoding::Utf8, true},
+        {"UTF-16 LE", TextEncoding::Utf16Le, true},
+        {"UTF-16 BE", TextEncoding::Utf16Be, true},
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } lineEnds[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"lone CR", "\r"}};
+    for (const auto& encoding : encodings)
+        for (const auto& lineEnd : lineEnds)
+            QTest::addRow("%s, %s", encoding.name, lineEnd.name)
+                << Twin{encoding.encoding, encoding.byteOrderMark, lineEnd.bytes};
+}
+
+void FileEncodingsTest::unchangedEditorSave() {
+    // The learner opens a lesson in the editor and saves it under its own name without a change:
+    // the file on disk must not change by a single byte, whatever encoding and line ends it has.
+    QFETCH(Twin, twin);
+    const QByteArray bytes = twinBytes(twin, twinPage());
+    m_folder->writeBytes(QStringLiteral("twin.dat"), bytes);
+
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    auto* editor = new EditorWindow(&owner);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QSignalSpy reopened(editor, &EditorWindow::reopenRequested);
+    editor->findChild<FolderList*>(QStringLiteral("Dir1"))->setPath(m_folder->path());
+    auto* files = editor->findChild<FileList*>(QStringLiteral("File1"));
+    const QList<QListWidgetItem*> items = files->findItems(QStringLiteral("twin.dat"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items.first()).center());
+    QCOMPARE(editor->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("twin.dat"));
+
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+    QCOMPARE(reopened.count(), 1);
+    QCOMPARE(m_folder->readBytes(QStringLiteral("twin.dat")), bytes);
+    // Nothing but the file and the load's working copy stands in the folder.
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("twin.dat")}));
 }
 
 QTEST_MAIN(FileEncodingsTest)
