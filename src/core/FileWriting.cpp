@@ -669,17 +669,38 @@ Result ScratchFile::append(QByteArrayView bytes) {
     return ok ? Result::success() : systemFailure(errno);
 }
 
+void ScratchFile::refreshDescriptor() {
+    const int fd =
+        ::openat(m_folder->fd(), encoded(m_name).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(m_fd, &mine) == 0 && ::fstat(fd, &named) == 0 && mine.st_dev == named.st_dev &&
+        mine.st_ino == named.st_ino) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        ::close(m_fd);
+        m_fd = fd;
+        return;
+    }
+    ::close(fd);
+}
+
 Result ScratchFile::replace(std::initializer_list<QByteArrayView> pieces) {
+    refreshDescriptor();
     if (!writePiecesAt(m_fd, pieces, 0))
         return systemFailure(errno);
+    // Cut only a file left longer: FAT32's FUSE driver refuses a cut to the length it has.
     const qsizetype size = totalSize(pieces);
-    if (size != m_size && ::ftruncate(m_fd, off_t(size)) != 0)
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || (status.st_size != size && ::ftruncate(m_fd, off_t(size)) != 0))
         return systemFailure(errno);
     m_size = size;
     return Result::success();
 }
 
-FileBytes ScratchFile::readAll() const {
+FileBytes ScratchFile::readAll() {
+    refreshDescriptor();
     FileBytes result;
     struct stat status {};
     if (::fstat(m_fd, &status) != 0 ||

@@ -80,13 +80,18 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     Result append(QByteArrayView bytes);
     Result replace(std::initializer_list<QByteArrayView> pieces);
-    FileBytes readAll() const;
+    FileBytes readAll();
     // Gives the file the name `newName` in the same folder, replacing what had it. Fails when the
     // name the file was made under no longer holds this file.
     Result renameTo(const QString& newName);
     void close();
 
 private:
+    // Goes on through a descriptor opened now, when the name still holds this very file: FAT32's
+    // FUSE driver reads and writes through one made while the file was empty as if it still were
+    // (zeros read, the result written in the wrong place). Otherwise the old one stays.
+    void refreshDescriptor();
+
     const OpenFolder* m_folder = nullptr;
     QString m_name;
     int m_fd = -1;

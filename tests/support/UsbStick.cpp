@@ -31,7 +31,7 @@ QString UsbStick::unavailable(const QString& kind) {
     return ok ? QString() : reason.isEmpty() ? QStringLiteral("the sticks script did not run") : reason;
 }
 
-UsbStick::UsbStick(const QString& kind, bool readOnly) {
+UsbStick::UsbStick(const QString& kind, bool readOnly) : m_kind(kind) {
     if (!m_dir.isValid())
         return;
     QStringList arguments{QStringLiteral("mount"), kind, m_dir.path()};
@@ -41,6 +41,21 @@ UsbStick::UsbStick(const QString& kind, bool readOnly) {
     const QString point = runSticks(arguments, &ok);
     if (ok)
         m_point = point;
+}
+
+bool UsbStick::remountReadOnly() {
+    if (!isMounted())
+        return false;
+    bool ok = false;
+    runSticks({QStringLiteral("unmount"), m_point}, &ok);
+    if (!ok)
+        return false; // still mounted: the destructor tries again
+    m_point.clear();
+    const QString point =
+        runSticks({QStringLiteral("mount"), m_kind, m_dir.path(), QStringLiteral("ro")}, &ok);
+    if (ok)
+        m_point = point;
+    return ok;
 }
 
 UsbStick::~UsbStick() {

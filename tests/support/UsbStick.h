@@ -21,11 +21,16 @@ public:
     UsbStick(const UsbStick&) = delete;
     UsbStick& operator=(const UsbStick&) = delete;
 
+    // Takes the stick out and puts it back write-protected, with the files written on it so far.
+    // True when it is mounted again.
+    bool remountReadOnly();
+
     bool isMounted() const { return !m_point.isEmpty(); }
     const QString& path() const { return m_point; } // the mount point
     QString filePath(const QString& name) const { return m_point + QLatin1Char('/') + name; }
 
 private:
+    QString m_kind;
     QTemporaryDir m_dir;
     QString m_point;
 };

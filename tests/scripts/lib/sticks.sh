@@ -8,7 +8,9 @@
 # tests:   sticks.sh check KIND            prints why no such stick can be mounted, exit 1; else 0
 #          sticks.sh user                  prints the ordinary user's numeric id
 #          sticks.sh mount KIND FOLDER [ro]  prints the mount point of a fresh stick in FOLDER,
-#                                          read-only (a write-protected stick) with "ro"
+#                                          read-only (a write-protected stick) with "ro"; the
+#                                          stick that was in FOLDER before, files and all, when
+#                                          its image is still there
 #          sticks.sh unmount MOUNT_POINT
 # KIND is fat32, exfat or ntfs.
 
@@ -65,30 +67,32 @@ stick_prepare_machine() {
 }
 
 # Makes FOLDER/KIND.img, formats it and mounts it at FOLDER/KIND for the ordinary user, read-only
-# when asked; prints that mount point.
+# when asked; prints that mount point. An image already there is mounted as it is: the same stick
+# put back, for instance write-protected after its files were copied onto it.
 stick_mount() { # kind, folder, "ro" or nothing
-  local kind=$1 folder=$2 image="$2/$1.img" point="$2/$1" share="" user loop mode=rw
+  local kind=$1 folder=$2 image="$2/$1.img" point="$2/$1" share="" user loop mode=rw fresh=yes
   [ "${3:-}" = ro ] && mode=ro
+  [ -e "$image" ] && fresh=
   user=$(stick_user_id)
   stick_prepare_machine
   mkdir -p "$point" || return 1
-  truncate -s 64M "$image" || return 1
+  if [ -n "$fresh" ]; then truncate -s 64M "$image" || return 1; fi
   if [ "$(id -u)" -eq 0 ]; then
     chown "$user" "$folder" "$point" "$image"
     share=allow_other
   fi
   case $kind in
     fat32)
-      mkfs.vfat -F 32 "$image" >/dev/null &&
+      { [ -z "$fresh" ] || mkfs.vfat -F 32 "$image" >/dev/null; } &&
         stick_as_user fusefat -o "${mode/rw/rw+}${share:+,$share}" "$image" "$point" >/dev/null 2>&1
       ;;
     exfat)
-      mkfs.exfat "$image" >/dev/null || return 1
+      [ -z "$fresh" ] || mkfs.exfat "$image" >/dev/null || return 1
       loop=$(losetup -f --show "$image") || return 1
       mount.exfat-fuse -o "$mode,uid=$user,gid=$(id -g "$user"),umask=022" "$loop" "$point" >/dev/null 2>&1
       ;;
     ntfs)
-      mkntfs -F -Q "$image" >/dev/null 2>&1 &&
+      { [ -z "$fresh" ] || mkntfs -F -Q "$image" >/dev/null 2>&1; } &&
         stick_as_user ntfs-3g -o "$mode${share:+,$share}" "$image" "$point" >/dev/null 2>&1
       ;;
     *) return 1 ;;

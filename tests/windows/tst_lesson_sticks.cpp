@@ -1,0 +1,184 @@
+// A learner's lesson stick in the main window: FAT32, exFAT and NTFS through their FUSE drivers,
+// used by an ordinary user. A stick that can be written takes the working files beside the lesson;
+// a write-protected one is left as it is, and the working files go to the learner's own cache.
+
+#include "core/Cp932.h"
+#include "core/PageTable.h"
+#include "support/ChildProcess.h"
+#include "support/ScriptedRandom.h"
+#include "support/SwitchingSupport.h"
+#include "support/TestSupport.h"
+#include "support/UsbStick.h"
+#include "windows/common/Fonts.h"
+#include "windows/common/ShuffleRandom.h"
+#include "windows/study/MainWindow.h"
+#include "windows/study/StudyCards.h"
+#include "windows/widgets/TextBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+
+using namespace zelk;
+using namespace zelk::test;
+
+namespace {
+
+// The lines, each with CR LF, in code page 932 as a Windows PC writes a lesson.
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += Cp932::encode(line).bytes + "\r\n";
+    return bytes;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The page with its ten pairs in reverse order, the header lines where they were.
+QStringList reversedPairs(const QStringList& page) {
+    QStringList lines = page.mid(0, 3);
+    for (int k = 10; k >= 1; --k)
+        lines << page.at(2 + k);
+    for (int k = 10; k >= 1; --k)
+        lines << page.at(12 + k);
+    return lines;
+}
+
+} // namespace
+
+class LessonSticksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadAndShuffle_data();
+    void loadAndShuffle();
+
+private:
+    ScriptedMessages* m_messages = nullptr;
+    QByteArray m_cacheBefore;
+    // The learner's cache ($XDG_CACHE_HOME), owned by the user that runInChild runs as.
+    std::unique_ptr<QTemporaryDir> m_cache;
+};
+
+void LessonSticksTest::initTestCase() {
+    installFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_cacheBefore = qgetenv("XDG_CACHE_HOME");
+}
+
+void LessonSticksTest::init() {
+    m_messages = &ScriptedMessages::install();
+    m_cache = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cache->isValid());
+    QVERIFY(handToChildUser(m_cache->path(), 0700));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache->path()));
+}
+
+void LessonSticksTest::cleanup() {
+    settle();
+    setMessagePort(nullptr);
+    setShuffleRandom(nullptr);
+    m_cache.reset();
+    qputenv("XDG_CACHE_HOME", m_cacheBefore);
+}
+
+void LessonSticksTest::loadAndShuffle_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readOnly");
+    for (const QString& kind : UsbStick::kinds()) {
+        QTest::newRow(qPrintable(kind)) << kind << false;
+        QTest::newRow(qPrintable(kind + QStringLiteral(", write-protected"))) << kind << true;
+    }
+}
+
+void LessonSticksTest::loadAndShuffle() {
+    QFETCH(QString, kind);
+    QFETCH(bool, readOnly);
+    if (const QString reason = UsbStick::unavailable(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    UsbStick stick(kind);
+    QVERIFY2(stick.isMounted(), "the stick could not be mounted");
+    const QStringList page = TempDataFolder::page();
+    const QByteArray lesson = crlfLines(page);
+    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
+    if (readOnly)
+        QVERIFY2(stick.remountReadOnly(), "the stick could not be put back write-protected");
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
+
+    PageTable table;
+    auto window = std::make_unique<MainWindow>(table);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    showFolder(window.get(), stick.path());
+    setShuffleRandom(
+        std::make_unique<ScriptedRandom>(ScriptedRandom::forPermutation({13, 12, 11, 10, 9, 8, 7, 6, 5, 4})));
+    ChildLimits limits;
+    limits.withoutRoot = true;
+    const int status = runInChild(
+        [&] {
+            clickFile(window.get(), QStringLiteral("unit1.dat"));
+            for (int field = 1; field <= 23; ++field)
+                if (window->study().fieldBox(field)->text() != page.at(field - 1))
+                    return 1;
+            window->shuffle();
+            const QStringList shuffled = reversedPairs(page);
+            for (int field = 1; field <= 23; ++field)
+                if (window->study().fieldBox(field)->text() != shuffled.at(field - 1))
+                    return 2;
+            // Neither step asked or warned.
+            if (!m_messages->shown.isEmpty())
+                return 3;
+            return 0;
+        },
+        limits);
+    QCOMPARE(status, 0);
+    window.reset();
+
+    // The shuffle's result in the working copy: the lines, each with CR LF, and one more CR LF.
+    const QByteArray result = crlfLines(reversedPairs(page)) + "\r\n";
+    QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
+    const QString privateRoot = m_cache->path() + QStringLiteral("/zelkora");
+    if (readOnly) {
+        // Nothing written on the stick; the working copy in the learner's own folder for it.
+        QCOMPARE(entries(stick.path()), QStringList{QStringLiteral("unit1.dat")});
+        const QStringList places = entries(privateRoot);
+        QCOMPARE(places.size(), 1);
+        const QString place = privateRoot + QLatin1Char('/') + places.first();
+        QCOMPARE(entries(place), QStringList{QStringLiteral("kpri.da1")});
+        QCOMPARE(readBytes(place + QStringLiteral("/kpri.da1")), result);
+        // The learner's alone.
+        QCOMPARE(QFileInfo(place).permissions() & QFile::ReadOther, QFile::Permissions());
+        QCOMPARE(QFileInfo(place + QStringLiteral("/kpri.da1")).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+    } else {
+        // The working copy beside the lesson, no scratch file left, nothing in the cache.
+        QCOMPARE(entries(stick.path()),
+                 (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("unit1.dat")}));
+        QCOMPARE(readBytes(stick.filePath(QStringLiteral("kpri.da1"))), result);
+        QCOMPARE(entries(privateRoot), QStringList());
+    }
+}
+
+QTEST_MAIN(LessonSticksTest)
+#include "tst_lesson_sticks.moc"
