@@ -68,7 +68,8 @@ Result removeOwnFile(const OpenFolder& folder, const QString& name);
 Result clearOwnName(const OpenFolder& folder, const QString& name);
 
 // The shuffle's scratch file: made afresh under a name that must be free, then written, read back
-// and renamed only through its one descriptor, so nobody can swap the name for a link meanwhile.
+// and renamed only through a descriptor of that very file, so nobody can swap the name for a link
+// meanwhile.
 class ScratchFile {
 public:
     ScratchFile() = default;

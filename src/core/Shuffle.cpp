@@ -147,7 +147,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
         boxes.showBuffer(buffer);
     }
 
-    // The scratch file is made with the first pick and written only through its one descriptor
+    // The scratch file is made with the first pick and written only through descriptors of that file
     // from then on: whatever somebody puts under its name meanwhile is never written.
     ScratchFile scratch;
     auto pick = [&](int lineNumber) -> QString {
