@@ -4,6 +4,7 @@
 
 #include "core/Cp932.h"
 #include "core/PageTable.h"
+#include "core/WorkingPlace.h"
 #include "support/ChildProcess.h"
 #include "support/ScriptedRandom.h"
 #include "support/SwitchingSupport.h"
@@ -140,6 +141,12 @@ void LessonSticksTest::loadAndShuffle() {
             for (int field = 1; field <= 23; ++field)
                 if (window->study().fieldBox(field)->text() != page.at(field - 1))
                     return 1;
+            // The load's working copy: on the stick, or in the learner's own folder for it.
+            const QString copy =
+                readOnly ? WorkingPlace::privateFolderPath(stick.path()) + QStringLiteral("/kpri.da1")
+                         : stick.filePath(QStringLiteral("kpri.da1"));
+            if (readBytes(copy) != lesson + "\r\n")
+                return 4;
             window->shuffle();
             const QStringList shuffled = reversedPairs(page);
             for (int field = 1; field <= 23; ++field)
