@@ -2,7 +2,9 @@
 # Every window on a small screen at a large scale: on a 1366x768 X server under openbox, with
 # QT_SCALE_FACTOR=1.5, the main window, the about box, help, the editor and the one-card view each
 # open with their frame, title bar first, inside the screen. Windows are opened with the keyboard,
-# as a learner who sees the screen only large opens them.
+# as a learner who sees the screen only large opens them. The main window opens twice while the window
+# manager is held still for longer than the program watches a window's frame, as on a busy desktop
+# that frames a window seconds after the program shows it.
 # $1 = build directory, $2 = source directory.
 set -euo pipefail
 
@@ -24,7 +26,9 @@ wm_pid=
 program_pid=
 stop() {
   if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    # A window manager held still (below) ends only once it runs again.
     kill "$1" 2>/dev/null || true
+    kill -CONT "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
   fi
 }
@@ -57,8 +61,12 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo
 
 mkdir -p "$work/data"
 cp "$source"/samples/*.dat "$work/data/"
+# The window manager held still while the program starts: the main window is framed late.
+kill -STOP "$wm_pid"
 (cd "$work/data" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale exec "$program" >"$work/program.log" 2>&1) &
 program_pid=$!
+sleep 4
+kill -CONT "$wm_pid"
 
 passed=0
 failed=0
@@ -77,10 +85,10 @@ frame_of() {
 }
 
 # Waits for the window titled $1 and checks that its frame comes to lie inside the screen; the
-# desktop frames a window a moment after it shows.
+# desktop frames a window a moment after it shows, and a busy machine may take seconds to show it.
 check_window() {
   local title=$1 frame=
-  for _ in $(seq 60); do
+  for _ in $(seq 150); do
     frame=$(frame_of "$title" || true)
     if [ -n "$frame" ]; then
       # shellcheck disable=SC2086
@@ -113,8 +121,11 @@ check_window "Zelkora ヘルプ"
 keys Escape
 keys alt+e e
 check_window "データ編集"
-# Esc leaves the editor; a fresh main window opens after the wait notice.
+# Esc leaves the editor; a fresh main window opens after the wait notice, again framed late.
+kill -STOP "$wm_pid"
 keys Escape
+sleep 4
+kill -CONT "$wm_pid"
 check_window "Zelkora"
 keys alt+f o
 check_window "１カードモード"
