@@ -40,24 +40,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-read -r -t 10 display <"$work/display" || true
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$display
-
-# Debian's own openbox settings, not those of whoever runs the tests.
-mkdir -p "$work/wm-home"
-env -u SESSION_MANAGER HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "FAIL: openbox did not start" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=lib/desktop.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/desktop.sh"
+start_display "${width}x${height}" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_openbox "$work/wm-home" "$work/openbox.log" || { echo "FAIL: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 mkdir -p "$work/data"
 cp "$source"/samples/*.dat "$work/data/"
@@ -85,10 +71,10 @@ frame_of() {
 }
 
 # Waits for the window titled $1 and checks that its frame comes to lie inside the screen; the
-# desktop frames a window a moment after it shows, and a busy machine may take seconds to show it.
+# desktop frames a window a moment after it shows, and a busy machine may take many seconds to show it.
 check_window() {
   local title=$1 frame=
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     frame=$(frame_of "$title" || true)
     if [ -n "$frame" ]; then
       # shellcheck disable=SC2086
