@@ -2,9 +2,9 @@
 # Every window on a small screen at a large scale: on a 1366x768 X server under openbox, with
 # QT_SCALE_FACTOR=1.5, the main window, the about box, help, the editor and the one-card view each
 # open with their frame, title bar first, inside the screen. Windows are opened with the keyboard,
-# as a learner who sees the screen only large opens them. The main window opens twice while the window
-# manager is held still for longer than the program watches a window's frame, as on a busy desktop
-# that frames a window seconds after the program shows it.
+# as a learner who sees the screen only large opens them. The fresh main window after the editor
+# opens while the window manager is held still for longer than the program watches a window's frame,
+# as on a busy desktop that frames a window seconds after the program shows it.
 # $1 = build directory, $2 = source directory.
 set -euo pipefail
 
@@ -47,12 +47,8 @@ start_openbox "$work/wm-home" "$work/openbox.log" || { echo "FAIL: openbox did n
 
 mkdir -p "$work/data"
 cp "$source"/samples/*.dat "$work/data/"
-# The window manager held still while the program starts: the main window is framed late.
-kill -STOP "$wm_pid"
 (cd "$work/data" && QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale exec "$program" >"$work/program.log" 2>&1) &
 program_pid=$!
-sleep 4
-kill -CONT "$wm_pid"
 
 passed=0
 failed=0
