@@ -56,36 +56,17 @@ trap cleanup EXIT
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
 
-# A display of its own: Xvfb picks a free number and writes it to the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$artefacts/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-read -r -t 10 display <"$work/display" || true
-if [ -z "$display" ]; then
+# shellcheck source-path=SCRIPTDIR source=lib/desktop.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/desktop.sh"
+if ! start_display 1280x1024 "$artefacts/xvfb.log"; then
   echo "FAIL: Xvfb did not start" >&2
   cat "$artefacts/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=:$display
-
-if [ "$wm" = openbox ]; then
-  # Debian's own settings (/etc/xdg/openbox), not those of whoever runs the tests; no session manager.
-  mkdir -p "$work/wm-home"
-  env -u SESSION_MANAGER HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
-    openbox --sm-disable >"$artefacts/openbox.log" 2>&1 &
-  wm_pid=$!
-  # The manager is ready once it has announced itself on the root window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    echo "FAIL: openbox did not start" >&2
-    cat "$artefacts/openbox.log" >&2
-    exit 1
-  fi
+if [ "$wm" = openbox ] && ! start_openbox "$work/wm-home" "$artefacts/openbox.log"; then
+  echo "FAIL: openbox did not start" >&2
+  cat "$artefacts/openbox.log" >&2
+  exit 1
 fi
 
 status=0

@@ -2,7 +2,9 @@
 # Every window on a small screen at a large scale: on a 1366x768 X server under openbox, with
 # QT_SCALE_FACTOR=1.5, the main window, the about box, help, the editor and the one-card view each
 # open with their frame, title bar first, inside the screen. Windows are opened with the keyboard,
-# as a learner who sees the screen only large opens them.
+# as a learner who sees the screen only large opens them. The fresh main window after the editor
+# opens while the window manager is held still for longer than the program watches a window's frame,
+# as on a busy desktop that frames a window seconds after the program shows it.
 # $1 = build directory, $2 = source directory.
 set -euo pipefail
 
@@ -24,7 +26,9 @@ wm_pid=
 program_pid=
 stop() {
   if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    # A window manager held still (below) ends only once it runs again.
     kill "$1" 2>/dev/null || true
+    kill -CONT "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
   fi
 }
@@ -36,24 +40,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-read -r -t 10 display <"$work/display" || true
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$display
-
-# Debian's own openbox settings, not those of whoever runs the tests.
-mkdir -p "$work/wm-home"
-env -u SESSION_MANAGER HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "FAIL: openbox did not start" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=lib/desktop.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/desktop.sh"
+start_display "${width}x${height}" "$work/xvfb.log" || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_openbox "$work/wm-home" "$work/openbox.log" || { echo "FAIL: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 mkdir -p "$work/data"
 cp "$source"/samples/*.dat "$work/data/"
@@ -77,10 +67,10 @@ frame_of() {
 }
 
 # Waits for the window titled $1 and checks that its frame comes to lie inside the screen; the
-# desktop frames a window a moment after it shows.
+# desktop frames a window a moment after it shows, and a busy machine may take many seconds to show it.
 check_window() {
   local title=$1 frame=
-  for _ in $(seq 60); do
+  for _ in $(seq 600); do
     frame=$(frame_of "$title" || true)
     if [ -n "$frame" ]; then
       # shellcheck disable=SC2086
@@ -113,8 +103,11 @@ check_window "Zelkora ヘルプ"
 keys Escape
 keys alt+e e
 check_window "データ編集"
-# Esc leaves the editor; a fresh main window opens after the wait notice.
+# Esc leaves the editor; a fresh main window opens after the wait notice, again framed late.
+kill -STOP "$wm_pid"
 keys Escape
+sleep 4
+kill -CONT "$wm_pid"
 check_window "Zelkora"
 keys alt+f o
 check_window "１カードモード"

@@ -1,21 +1,26 @@
 #include "windows/common/WindowPlacement.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace zelk {
 
 namespace {
 
-// How long after a window first shows its frame is still watched, and how often: a window manager
-// frames a window within moments of its mapping, and Qt tells no event when it has.
+// How long a window's frame is watched once the desktop has mapped it, and how often: a window
+// manager frames a window before it maps it, and Qt tells no event when it has. A busy desktop may
+// map a window seconds after the program shows it, so the watch begins at the mapping.
 constexpr int FramingTime = 2000;
 constexpr int FramingCheck = 50;
+// How long a shown window may wait for the desktop to map it before the watch is given up.
+constexpr int MappingTime = 30000;
 // How long Qt is given to learn a window's frame before the frame seen earlier stands in for it.
 constexpr int FramingGuess = 500;
 
@@ -49,17 +54,20 @@ QMargins& seenFrameMargins() {
 }
 
 // Brings a window's frame into the work area once the desktop has framed it: a window placed
-// before its title bar was known may otherwise stand with the title bar above the screen. Qt does
-// not always learn the frame of a window that opens as another closes; the frame seen on an
-// earlier window then stands in for it.
+// before its title bar was known may otherwise stand with the title bar above the screen. The frame
+// is read from the window system each time, as the widget's own figure for it changes only when
+// the window moves or is resized, and a desktop may frame a window where the program put it. Qt
+// does not always learn the frame of a window that opens as another closes; the frame seen on an
+// earlier window then stands in for it. The watch ends once the window is seen standing in the
+// work area, so that a move the desktop has not made yet is asked for again.
 class FrameKeeper : public QObject {
 public:
     explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(name());
+        m_shown.start();
         auto* check = new QTimer(this);
         connect(check, &QTimer::timeout, this, [this] {
-            m_waited += FramingCheck;
-            if (!m_window || fit() || m_waited >= FramingTime)
+            if (!m_window || placed() || watchedLongEnough())
                 deleteLater();
         });
         check->start(FramingCheck);
@@ -68,42 +76,65 @@ public:
     static QString name() { return QStringLiteral("zelkFrameKeeper"); }
 
 private:
+    bool mapped() const {
+        const QWindow* handle = m_window->windowHandle();
+        return m_window->isVisible() && handle && handle->isExposed();
+    }
+
+    bool watchedLongEnough() const {
+        if (m_mapped.isValid())
+            return m_mapped.elapsed() >= FramingTime;
+        return m_shown.elapsed() >= MappingTime;
+    }
+
     // True once the window stands framed in the work area.
-    bool fit() {
-        if (!m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
+    bool placed() {
+        if (!mapped() || m_window->isMaximized() || m_window->isFullScreen())
             return false;
+        if (!m_mapped.isValid())
+            m_mapped.start();
         const QRect workArea = workAreaOf(m_window);
-        const QRect inner = m_window->geometry();
-        const QRect frame = settledFrame(m_window->frameGeometry(), inner);
         if (!workArea.isValid())
             return false;
-        QMargins margins;
+        const QMargins margins = frameMargins();
+        if (margins.isNull())
+            return false;
+        const QRect inner = m_window->geometry();
+        const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+        shrinkToWorkArea(m_window, decorations, workArea);
+        const QRect framed(inner.topLeft() - QPoint(margins.left(), margins.top()),
+                           m_window->size() + decorations);
+        const QRect inside = frameInWorkArea(framed, workArea);
+        if (inside == framed)
+            return true;
+        // The window itself is placed, not its frame: that holds whether or not Qt knows the frame.
+        m_window->move(m_window->pos() + inside.topLeft() - framed.topLeft());
+        return false;
+    }
+
+    // The desktop's frame round the window, none while it is not known.
+    QMargins frameMargins() {
+        const QWindow* handle = m_window->windowHandle();
+        const QRect inner = m_window->geometry();
+        const QRect frame = settledFrame(handle ? handle->frameGeometry() : m_window->frameGeometry(), inner);
         if (frame != inner) {
-            margins = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
             // The widest frame seen: a dialog's frame may be thinner than a sizable window's.
             QMargins& seen = seenFrameMargins();
             seen =
                 QMargins(std::max(seen.left(), margins.left()), std::max(seen.top(), margins.top()),
                          std::max(seen.right(), margins.right()), std::max(seen.bottom(), margins.bottom()));
-        } else if (m_waited >= FramingGuess && !seenFrameMargins().isNull()) {
-            margins = seenFrameMargins();
-        } else {
-            return false;
+            return margins;
         }
-        const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
-        shrinkToWorkArea(m_window, decorations, workArea);
-        const QRect framed(inner.topLeft() - QPoint(margins.left(), margins.top()),
-                           m_window->size() + decorations);
-        const QRect placed = frameInWorkArea(framed, workArea);
-        // The window itself is placed, not its frame: that holds whether or not Qt knows the frame.
-        if (placed.topLeft() != framed.topLeft())
-            m_window->move(m_window->pos() + placed.topLeft() - framed.topLeft());
-        return true;
+        if (m_mapped.elapsed() >= FramingGuess)
+            return seenFrameMargins();
+        return QMargins();
     }
 
     QPointer<QWidget> m_window;
-    int m_waited = 0;
+    QElapsedTimer m_shown;  // since the program showed the window
+    QElapsedTimer m_mapped; // since the desktop mapped it
 };
 
 void watchFrame(QWidget* window) {
