@@ -209,7 +209,7 @@ int runImport(const QStringList& arguments) {
         }
     } else {
         // The list's bytes and text are let go once the pairs are read from them.
-        FileBytes read = readFileBytes(listPath);
+        FileBytes read = readFileBytes(commandLine.fileOperands().first());
         if (!read.ok()) {
             err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
             return 2;

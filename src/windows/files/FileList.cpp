@@ -12,6 +12,8 @@ namespace zelk {
 
 namespace {
 
+constexpr int BytesRole = Qt::UserRole;
+
 bool hasDataFileExtension(QByteArrayView name) {
     if (name.size() < 4 || name[name.size() - 4] != '.')
         return false;
@@ -22,17 +24,18 @@ bool hasDataFileExtension(QByteArrayView name) {
 
 // The data files of `folder`, sorted by name, case ignored; names that differ only in case keep a
 // fixed order among themselves.
-QStringList dataFileNames(const QString& folder) {
-    QStringList names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
+QList<FileName> dataFileNames(const QString& folder) {
+    QList<FileName> names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
     // Each name is folded once rather than in every comparison, into bytes that compare as fast as
     // memory does (UTF-8 keeps the order of the characters).
-    std::vector<std::pair<QByteArray, QString>> keyed;
+    std::vector<std::pair<QByteArray, FileName>> keyed;
     keyed.reserve(std::size_t(names.size()));
-    for (QString& name : names) {
-        QByteArray key = name.toCaseFolded().toUtf8();
+    for (FileName& name : names) {
+        // The shown text, then the bytes: two names shown alike still keep a fixed order.
+        QByteArray key = name.text().toCaseFolded().toUtf8() + '\0' + name.bytes();
         keyed.emplace_back(std::move(key), std::move(name));
     }
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     names.clear();
     for (auto& [key, name] : keyed)
         names.append(std::move(name));
@@ -48,7 +51,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     // What is reported is always the selected name: a new selection, by mouse or keyboard, reports
     // it; a click on the name that is already selected reports it again.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const QString name = selectedName();
+        const FileName name = selectedFile();
         if (m_filling || name.isEmpty())
             return;
         m_reportedInPress = m_mouseDown;
@@ -56,7 +59,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!m_reportedInPress && item->isSelected())
-            emit fileClicked(item->text());
+            emit fileClicked(FileName::fromBytes(item->data(BytesRole).toByteArray()));
     });
 }
 
@@ -72,22 +75,28 @@ bool FileList::isDataFileName(const QString& name) {
 void FileList::refresh() {
     m_filling = true;
     clear();
-    addItems(dataFileNames(m_folder));
+    for (const FileName& name : dataFileNames(m_folder)) {
+        auto* item = new QListWidgetItem(name.text(), this);
+        item->setData(BytesRole, name.bytes());
+    }
     m_filling = false;
 }
 
-bool FileList::selectName(const QString& name) {
-    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+bool FileList::selectName(const FileName& name) {
+    const QModelIndexList found = model()->match(model()->index(0, 0), BytesRole, name.bytes(), 1,
+                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty())
         return false;
-    setCurrentItem(found.first());
-    scrollToItem(found.first());
+    QListWidgetItem* const item = this->item(found.first().row());
+    setCurrentItem(item);
+    scrollToItem(item);
     return true;
 }
 
-QString FileList::selectedName() const {
+FileName FileList::selectedFile() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    return selected.isEmpty() ? FileName()
+                              : FileName::fromBytes(selected.first()->data(BytesRole).toByteArray());
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
