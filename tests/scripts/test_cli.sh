@@ -312,6 +312,13 @@ fi
 printf '問,答\n' >"$work/"$'\x91\xe6''1'$'\x89\xdb''.csv'
 run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.csv' -o "$work/imported"
 expect_status 0 "import of a list with a code page 932 name"
+if [ -f "$work/imported/第1課-01.dat" ]; then pass; else fail "import of 第1課.csv made no 第1課-01.dat"; fi
+run export "$cp932_name" -o "$work/cp932-name.apkg"
+expect_status 0 "export of a package"
+mv "$work/cp932-name.apkg" "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg'
+run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg' -o "$work/unpacked"
+expect_status 0 "import of a package with a code page 932 name"
+if [ -f "$work/unpacked/第1課-01.dat" ]; then pass; else fail "import of 第1課.apkg made no 第1課-01.dat"; fi
 
 # One encoding per output: under an EUC-JP locale the system's error texts (EUC-JP there) come
 # out in UTF-8 like the rest, exactly as under ja_JP.UTF-8. The locales are made here.
