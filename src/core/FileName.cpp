@@ -26,7 +26,7 @@ FileName FileName::fromBytes(const QByteArray& bytes) {
         name.m_text = Cp932::decode(bytes);
         return name;
     }
-    // Neither: every byte stays visible, so two such names never look alike.
+    // Neither: every byte stays visible, the ones beyond ASCII as \xNN.
     name.m_text.clear();
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
