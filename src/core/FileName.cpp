@@ -2,7 +2,7 @@
 
 #include "core/Cp932.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 namespace zelk {
 
@@ -18,10 +18,10 @@ FileName FileName::joined(const QString& prefix, const FileName& rest) {
 FileName FileName::fromBytes(const QByteArray& bytes) {
     FileName name;
     name.m_bytes = bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    name.m_text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        name.m_text = QString::fromUtf8(bytes);
         return name;
+    }
     if (Cp932::isValid(bytes)) {
         name.m_text = Cp932::decode(bytes);
         return name;

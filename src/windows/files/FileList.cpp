@@ -12,8 +12,6 @@ namespace zelk {
 
 namespace {
 
-constexpr int BytesRole = Qt::UserRole;
-
 bool hasDataFileExtension(QByteArrayView name) {
     if (name.size() < 4 || name[name.size() - 4] != '.')
         return false;
@@ -31,11 +29,14 @@ QList<FileName> dataFileNames(const QString& folder) {
     std::vector<std::pair<QByteArray, FileName>> keyed;
     keyed.reserve(std::size_t(names.size()));
     for (FileName& name : names) {
-        // The shown text, then the bytes: two names shown alike still keep a fixed order.
-        QByteArray key = name.text().toCaseFolded().toUtf8() + '\0' + name.bytes();
+        QByteArray key = name.text().toCaseFolded().toUtf8();
         keyed.emplace_back(std::move(key), std::move(name));
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names shown alike keep the order of their bytes.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order < 0 || (order == 0 && a.second.bytes() < b.second.bytes());
+    });
     names.clear();
     for (auto& [key, name] : keyed)
         names.append(std::move(name));
@@ -59,7 +60,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!m_reportedInPress && item->isSelected())
-            emit fileClicked(FileName::fromBytes(item->data(BytesRole).toByteArray()));
+            emit fileClicked(m_names.value(row(item)));
     });
 }
 
@@ -75,28 +76,31 @@ bool FileList::isDataFileName(const QString& name) {
 void FileList::refresh() {
     m_filling = true;
     clear();
-    for (const FileName& name : dataFileNames(m_folder)) {
-        auto* item = new QListWidgetItem(name.text(), this);
-        item->setData(BytesRole, name.bytes());
-    }
+    m_names = dataFileNames(m_folder);
+    // All rows at once: one by one, 100,000 of them take seconds.
+    QStringList texts;
+    texts.reserve(m_names.size());
+    for (const FileName& name : std::as_const(m_names))
+        texts.append(name.text());
+    addItems(texts);
     m_filling = false;
 }
 
 bool FileList::selectName(const FileName& name) {
-    const QModelIndexList found = model()->match(model()->index(0, 0), BytesRole, name.bytes(), 1,
-                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found.isEmpty())
+    const qsizetype found = m_names.indexOf(name);
+    if (found < 0)
         return false;
-    QListWidgetItem* const item = this->item(found.first().row());
-    setCurrentItem(item);
+    // Scrolled to first: the selection reports the name, and a load that fails refills the list,
+    // which takes this row away.
+    QListWidgetItem* const item = this->item(int(found));
     scrollToItem(item);
+    setCurrentItem(item);
     return true;
 }
 
 FileName FileList::selectedFile() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? FileName()
-                              : FileName::fromBytes(selected.first()->data(BytesRole).toByteArray());
+    return selected.isEmpty() ? FileName() : m_names.value(row(selected.first()));
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {

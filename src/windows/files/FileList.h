@@ -35,6 +35,8 @@ protected:
 
 private:
     QString m_folder;
+    // The listed names in the order of the rows, each with its bytes.
+    QList<FileName> m_names;
     bool m_mouseDown = false;
     bool m_reportedInPress = false; // the press changed the selection and reported it already
     bool m_filling = false;
