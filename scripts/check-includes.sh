@@ -51,6 +51,11 @@ while IFS=: read -r file line text; do
     if [[ $target == windows/WindowSwitcher.h && $folder != app && $file != windows/WindowSwitcher.cpp ]]; then
         ok=0
     fi
+    # The lists hand the loads and the saves the names they read, as the one file-name type of
+    # core; nothing else of core is theirs.
+    if [[ $target == core/FileName.h && $folder == windows/files ]]; then
+        ok=1
+    fi
     if ((!ok)); then
         echo "src/$file:$line: $text"
         status=1

@@ -11,6 +11,10 @@ QString dataPath(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
+FileName dataPath(const QString& folder, const FileName& name) {
+    return FileName::joined(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), name);
+}
+
 bool fileExists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && info.isFile();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QString>
 
 namespace zelk {
@@ -15,6 +17,8 @@ inline QString scratchFileName() {
 // The path of a name in a folder: one separator between them, none added when the folder
 // path already ends with one (the root "/").
 QString dataPath(const QString& folder, const QString& name);
+// The same for a name read from the folder, kept in its own bytes.
+FileName dataPath(const QString& folder, const FileName& name);
 
 // True when a regular file of that path exists; folders do not count.
 bool fileExists(const QString& path);

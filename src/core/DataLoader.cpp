@@ -12,20 +12,21 @@ QByteArray workingCopyBytes(const QByteArray& data, const TextCodec& codec) {
     return codec.fileBytes(linesWithCrLf(data) + crLf());
 }
 
-LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& name, StudyWindowSteps& window) {
+LoadOutcome loaddata(PageTable& table, const QString& folder, const FileName& name,
+                     StudyWindowSteps& window) {
     LoadOutcome outcome;
     table.setPageCount(0);
     window.showPageIndicator();
 
-    const QString path = dataPath(folder, name);
+    const FileName path = dataPath(folder, name);
     const FileBytes file = readFileBytes(path);
     if (!file.ok()) {
         outcome.failedStep = LoadStep::OpenDataFile;
-        outcome.path = path;
+        outcome.path = path.text();
         outcome.reason = file.error;
         return outcome;
     }
-    window.showFileName(name);
+    window.showFileName(name.text());
 
     TextCursor cursor(file.bytes);
     readPages(cursor, table);
@@ -33,8 +34,8 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const QString& nam
     table.setCurrentPage(1);
     window.showPage();
     window.showPageIndicator();
-    window.showFilePath(path);
-    window.showFileName(name);
+    window.showFilePath(path.text());
+    window.showFileName(name.text());
 
     const QByteArray buffer = linesWithCrLf(file.bytes);
     window.showBuffer(buffer);

@@ -92,8 +92,8 @@ Result linkFailure(const QString& path) {
         causeOf(ELOOP, Place::File));
 }
 
-Result malformedNameFailure(const QString& name) {
-    return Result::failure(QStringLiteral("「%1」はファイル名として使えません").arg(name), EINVAL,
+Result malformedNameFailure(const FileName& name) {
+    return Result::failure(QStringLiteral("「%1」はファイル名として使えません").arg(name.text()), EINVAL,
                            QStringLiteral("ファイル名に「/」は使えません。"));
 }
 
@@ -101,13 +101,14 @@ Result takenFailure(const QString& message) {
     return Result::failure(message, EEXIST, causeOf(EEXIST, Place::File));
 }
 
-// The one place where a name becomes the bytes given to the system.
-QByteArray encoded(const QString& name) {
-    return QFile::encodeName(name);
+// The one place where a name becomes the bytes given to the system: a typed name as UTF-8, a
+// listed one as the bytes it was read as.
+QByteArray encoded(const FileName& name) {
+    return name.bytes();
 }
 
-QString pathIn(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+QString pathIn(const QString& folder, const FileName& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name.text() : folder + QLatin1Char('/') + name.text();
 }
 
 qsizetype totalSize(std::initializer_list<QByteArrayView> pieces) {
@@ -210,7 +211,7 @@ int makeOwnFile(int folder, const QByteArray& name, int flags, const FileAccess&
 
 // Opens the program's file `name` for writing: the sound file that is there, or a new one made in
 // its place. -1 with `failure` set when the name cannot be cleared or no file can be made.
-int openOwnFile(const OpenFolder& folder, const QString& name, const FileAccess& source, Result& failure) {
+int openOwnFile(const OpenFolder& folder, const FileName& name, const FileAccess& source, Result& failure) {
     const QByteArray fileName = encoded(name);
     const int fd = ::openat(folder.fd(), fileName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
@@ -240,7 +241,7 @@ int openOwnFile(const OpenFolder& folder, const QString& name, const FileAccess&
 // old bytes are kept in memory, the room for the new ones is taken before the first byte is
 // written, and nothing is cut off before the new bytes are all in; when a step fails all the same
 // (a size limit, an input/output error), the old bytes go back and the file gets its old length.
-Result overwriteInPlace(const OpenFolder& folder, const QString& name, QByteArrayView bytes) {
+Result overwriteInPlace(const OpenFolder& folder, const FileName& name, QByteArrayView bytes) {
     const int fd =
         ::openat(folder.fd(), encoded(name).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -320,17 +321,17 @@ int commitName(const OpenFolder& folder, const QByteArray& temporaryName, const 
 }
 
 // A name that stands for a file in its folder: not empty, no path separator, not "." or "..".
-bool isBareName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-           name != QLatin1String("..") && !name.contains(QChar(0));
+bool isBareName(const FileName& name) {
+    const QByteArray& bytes = name.bytes();
+    return !bytes.isEmpty() && !bytes.contains('/') && bytes != "." && bytes != ".." && !bytes.contains('\0');
 }
 
 // A name that stands for the folder itself or leads out of it.
-Result bareNameRefusal(const QString& folder, const QString& name) {
+Result bareNameRefusal(const QString& folder, const FileName& name) {
     if (name.isEmpty())
         return Result::failure(QStringLiteral("「%1」はフォルダです").arg(pathIn(folder, name)), EISDIR,
                                QStringLiteral("ファイル名が入力されていません。"));
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.bytes() == "." || name.bytes() == "..")
         return folderFailure(pathIn(folder, name));
     if (!isBareName(name))
         return malformedNameFailure(name);
@@ -343,11 +344,11 @@ Result bareNameRefusal(const QString& folder, const QString& name) {
 // file then takes that link's place.
 struct SaveTarget {
     std::unique_ptr<OpenFolder> folder;
-    QString name;
+    FileName name;
     Result failure = Result::success();
 };
 
-SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, QString name, bool follow) {
+SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, FileName name, bool follow) {
     for (int links = 0;; ++links) {
         const QByteArray fileName = encoded(name);
         const int link = ::openat(folder->fd(), fileName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -366,16 +367,19 @@ SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, QString name, bool
         if (size <= 0 || size >= target.size())
             return {std::move(folder), name};
         target.truncate(size);
-        const QString targetPath = QFile::decodeName(target);
-        const QFileInfo targetInfo(targetPath);
-        auto next = std::make_unique<OpenFolder>(*folder, targetInfo.path());
+        // The target's own name keeps its bytes; its folder is reached as a path.
+        const qsizetype slash = target.lastIndexOf('/');
+        const FileName targetName = FileName::fromBytes(target.mid(slash + 1));
+        const QString targetFolder = slash < 0    ? QStringLiteral(".")
+                                     : slash == 0 ? QStringLiteral("/")
+                                                  : QFile::decodeName(target.left(slash));
+        auto next = std::make_unique<OpenFolder>(*folder, targetFolder);
         struct stat targetStatus {};
-        if (!next->ok() || targetInfo.fileName().isEmpty() ||
-            ::fstatat(next->fd(), encoded(targetInfo.fileName()).constData(), &targetStatus,
-                      AT_SYMLINK_NOFOLLOW) != 0)
+        if (!next->ok() || targetName.isEmpty() ||
+            ::fstatat(next->fd(), encoded(targetName).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) != 0)
             return {std::move(folder), name};
         folder = std::move(next);
-        name = targetInfo.fileName();
+        name = targetName;
     }
 }
 
@@ -424,13 +428,13 @@ Result writeUnderFreeName(const OpenFolder& folder, const QByteArray& fileName, 
     return systemFailure(error);
 }
 
-Result saveAtName(std::unique_ptr<OpenFolder> opened, const QString& givenName, QByteArrayView bytes,
+Result saveAtName(std::unique_ptr<OpenFolder> opened, const FileName& givenName, QByteArrayView bytes,
                   SaveRules rules) {
     SaveTarget target = followOwnLinks(std::move(opened), givenName, rules.writeThroughOwnLink);
     if (!target.failure)
         return target.failure;
     const OpenFolder& folder = *target.folder;
-    const QString& name = target.name;
+    const FileName& name = target.name;
     const QString path = pathIn(folder.path(), name);
     const QByteArray fileName = encoded(name);
     struct stat existing {};
@@ -576,7 +580,7 @@ OpenFolder::~OpenFolder() {
         ::close(m_fd);
 }
 
-Result writeOwnFile(const OpenFolder& folder, const QString& name,
+Result writeOwnFile(const OpenFolder& folder, const FileName& name,
                     std::initializer_list<QByteArrayView> pieces, const FileAccess& source) {
     if (!folder.ok())
         return folder.failure();
@@ -598,12 +602,12 @@ Result writeOwnFile(const OpenFolder& folder, const QString& name,
     return Result::success();
 }
 
-Result writeOwnFile(const QString& folder, const QString& name, std::initializer_list<QByteArrayView> pieces,
+Result writeOwnFile(const QString& folder, const FileName& name, std::initializer_list<QByteArrayView> pieces,
                     const FileAccess& source) {
     return writeOwnFile(OpenFolder(folder), name, pieces, source);
 }
 
-FileBytes readOwnFile(const OpenFolder& folder, const QString& name) {
+FileBytes readOwnFile(const OpenFolder& folder, const FileName& name) {
     FileBytes result;
     const int fd = folder.ok() ? ::openat(folder.fd(), encoded(name).constData(),
                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
@@ -623,7 +627,7 @@ FileBytes readOwnFile(const OpenFolder& folder, const QString& name) {
     return result;
 }
 
-Result removeOwnFile(const OpenFolder& folder, const QString& name) {
+Result removeOwnFile(const OpenFolder& folder, const FileName& name) {
     if (!folder.ok())
         return folder.failure();
     if (::unlinkat(folder.fd(), encoded(name).constData(), 0) != 0)
@@ -631,7 +635,7 @@ Result removeOwnFile(const OpenFolder& folder, const QString& name) {
     return Result::success();
 }
 
-Result clearOwnName(const OpenFolder& folder, const QString& name) {
+Result clearOwnName(const OpenFolder& folder, const FileName& name) {
     if (!folder.ok())
         return folder.failure();
     if (::unlinkat(folder.fd(), encoded(name).constData(), 0) != 0 && errno != ENOENT && errno != EISDIR)
@@ -649,7 +653,7 @@ void ScratchFile::close() {
     m_fd = -1;
 }
 
-Result ScratchFile::create(const OpenFolder& folder, const QString& name, const FileAccess& source) {
+Result ScratchFile::create(const OpenFolder& folder, const FileName& name, const FileAccess& source) {
     close();
     if (!folder.ok())
         return folder.failure();
@@ -709,7 +713,7 @@ FileBytes ScratchFile::readAll() {
     return result;
 }
 
-Result ScratchFile::renameTo(const QString& newName) {
+Result ScratchFile::renameTo(const FileName& newName) {
     const QByteArray to = encoded(newName);
     if (::renameat(m_folder->fd(), encoded(m_name).constData(), m_folder->fd(), to.constData()) != 0)
         return systemFailure(errno);
@@ -722,13 +726,14 @@ Result ScratchFile::renameTo(const QString& newName) {
     if (mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
         // Somebody else's entry took the scratch name meanwhile: it does not stay as the program's file.
         (void)::unlinkat(m_folder->fd(), to.constData(), 0);
-        return Result::failure(QStringLiteral("「%1」は別のファイルに置き換えられていました").arg(m_name));
+        return Result::failure(
+            QStringLiteral("「%1」は別のファイルに置き換えられていました").arg(m_name.text()));
     }
     m_name = newName;
     return Result::success();
 }
 
-Result saveFileIn(const QString& folder, const QString& name, QByteArrayView bytes, SaveRules rules) {
+Result saveFileIn(const QString& folder, const FileName& name, QByteArrayView bytes, SaveRules rules) {
     if (Result named = bareNameRefusal(folder, name); !named)
         return named;
     auto opened = std::make_unique<OpenFolder>(folder);
@@ -744,7 +749,7 @@ Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules) {
     return saveFileIn(info.path(), info.fileName(), bytes, rules);
 }
 
-Result deleteFileIn(const QString& folder, const QString& name) {
+Result deleteFileIn(const QString& folder, const FileName& name) {
     if (Result named = bareNameRefusal(folder, name); !named)
         return named;
     const OpenFolder opened(folder);
@@ -758,7 +763,7 @@ Result deleteFileIn(const QString& folder, const QString& name) {
     return Result::success();
 }
 
-std::optional<QString> writeProtectedOwner(const QString& folder, const QString& name) {
+std::optional<QString> writeProtectedOwner(const QString& folder, const FileName& name) {
     if (!isBareName(name))
         return std::nullopt;
     const OpenFolder opened(folder);

@@ -53,19 +53,19 @@ private:
 // the user may read and write it, others no more than `source` lets them and the umask allows,
 // and nobody else when `source` lay behind a link or belongs to another group; a name that cannot
 // be cleared is a failure.
-Result writeOwnFile(const OpenFolder& folder, const QString& name,
+Result writeOwnFile(const OpenFolder& folder, const FileName& name,
                     std::initializer_list<QByteArrayView> pieces, const FileAccess& source);
-Result writeOwnFile(const QString& folder, const QString& name, std::initializer_list<QByteArrayView> pieces,
+Result writeOwnFile(const QString& folder, const FileName& name, std::initializer_list<QByteArrayView> pieces,
                     const FileAccess& source);
 
 // Reads the program's own file `name` whole, never through a link.
-FileBytes readOwnFile(const OpenFolder& folder, const QString& name);
+FileBytes readOwnFile(const OpenFolder& folder, const FileName& name);
 
 // Removes whatever has that name in the folder (a link, not what it points to); a folder there
 // stays. Fails when nothing has that name or it cannot be removed.
-Result removeOwnFile(const OpenFolder& folder, const QString& name);
+Result removeOwnFile(const OpenFolder& folder, const FileName& name);
 // The same where the name may be free: success when nothing but a folder has it afterwards.
-Result clearOwnName(const OpenFolder& folder, const QString& name);
+Result clearOwnName(const OpenFolder& folder, const FileName& name);
 
 // The shuffle's scratch file: made afresh under a name that must be free, then written, read back
 // and renamed only through a descriptor of that very file, so nobody can swap the name for a link
@@ -77,14 +77,14 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    Result create(const OpenFolder& folder, const QString& name, const FileAccess& source);
+    Result create(const OpenFolder& folder, const FileName& name, const FileAccess& source);
     bool isOpen() const { return m_fd >= 0; }
     Result append(QByteArrayView bytes);
     Result replace(std::initializer_list<QByteArrayView> pieces);
     FileBytes readAll();
     // Gives the file the name `newName` in the same folder, replacing what had it. Fails when the
     // name the file was made under no longer holds this file.
-    Result renameTo(const QString& newName);
+    Result renameTo(const FileName& newName);
     void close();
 
 private:
@@ -94,7 +94,7 @@ private:
     void refreshDescriptor();
 
     const OpenFolder* m_folder = nullptr;
-    QString m_name;
+    FileName m_name;
     int m_fd = -1;
     qint64 m_size = 0;
 };
@@ -123,18 +123,18 @@ struct SaveRules {
 // folder where no new file can be made, an existing file is overwritten in place: the room for the
 // new bytes is taken first, and a write that fails all the same puts the old bytes back. A name
 // that holds a path separator, a folder, a device or a pipe is refused.
-Result saveFileIn(const QString& folder, const QString& name, QByteArrayView bytes, SaveRules rules);
+Result saveFileIn(const QString& folder, const FileName& name, QByteArrayView bytes, SaveRules rules);
 // The same for a path, split into its folder and its name.
 Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules);
 
 // Deletes the file `name` in `folder` (a link itself, not what it points to); a folder, a missing
 // file or a name that holds a path separator is a failure.
-Result deleteFileIn(const QString& folder, const QString& name);
+Result deleteFileIn(const QString& folder, const FileName& name);
 Result deleteFile(const QString& path);
 
 // The owner's name of the file `name` in `folder` when it is a regular file that the user may not
 // write (a deletion then asks as `rm` does); nothing for a writable file, a link or no file.
-std::optional<QString> writeProtectedOwner(const QString& folder, const QString& name);
+std::optional<QString> writeProtectedOwner(const QString& folder, const FileName& name);
 
 // Why no output may be written at `path`, checked before a command starts writing: a link (never
 // written through), a folder, a device or a pipe. Success when the name is free or a regular file.

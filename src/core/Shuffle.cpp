@@ -31,7 +31,7 @@ struct LinesRead {
     FileAccess access;
 };
 
-LinesRead readFirstLines(const QString& path, int count) {
+LinesRead readFirstLines(const FileName& path, int count) {
     LinesRead result;
     QFile file;
     if (Result opened = openTextFile(file, path, &result.access); !opened) {
@@ -98,12 +98,12 @@ int drawLineNumber(RandomSource& random, const int* drawnBefore, int count) {
     }
 }
 
-ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
+ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const FileName& selectedName, RandomSource& random,
                                     ShuffleBoxes& boxes, bool loadedHere) {
     ShuffleOutcome outcome;
     const WorkingPlace place(folder);
     const OpenFolder& workingFolder = place.folder();
-    const QString dataFile = dataPath(folder, selectedName);
+    const FileName dataFile = dataPath(folder, selectedName);
 
     // Any entry of that name goes, a link that points nowhere too; a folder of that name stays,
     // and making the scratch file then fails.
@@ -117,7 +117,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
 
     // The lines read by a pick, with the file-name box written first as every opening does.
     auto readLine = [&](int lineNumber, QByteArray& line) -> QString {
-        boxes.showFileName(selectedName);
+        boxes.showFileName(selectedName.text());
         LinesRead read = readFirstLines(dataFile, lineNumber);
         if (!read.error.isEmpty())
             return read.error;
@@ -131,7 +131,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& select
     FileAccess dataAccess;
     TextCodec codec;
     {
-        boxes.showFileName(selectedName);
+        boxes.showFileName(selectedName.text());
         LinesRead header = readFirstLines(dataFile, HeaderLines);
         if (!header.error.isEmpty())
             return failed(outcome, QStringLiteral("step 3: ") + header.error);

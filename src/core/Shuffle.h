@@ -25,7 +25,7 @@ struct ShuffleOutcome {
 // the result in kpri.da0 and rename it to kpri.da1. Every file is closed before the next is opened.
 // The working files are where WorkingPlace keeps them for `folder`. A missing kpri.da1 fails the
 // shuffle (nothing was loaded) unless `loadedHere`: the window has loaded a file from this folder.
-ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const QString& selectedName, RandomSource& random,
+ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const FileName& selectedName, RandomSource& random,
                                     ShuffleBoxes& boxes, bool loadedHere = false);
 
 // A study window's reload after the rename: page count 0, kpri.da1 read by the page reading,

@@ -24,9 +24,10 @@ QString systemReason() {
 }
 } // namespace
 
-Result openTextFile(QFile& file, const QString& path, FileAccess* access) {
+Result openTextFile(QFile& file, const FileName& name, FileAccess* access) {
+    const QString& path = name.text();
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Result::failure(QStringLiteral("「%1」を開けません（%2）").arg(path, systemReason()));
     struct stat status {};
@@ -49,9 +50,8 @@ Result openTextFile(QFile& file, const QString& path, FileAccess* access) {
         access->known = true;
         // The name holds this very file, not a link to it (nor to a file that took its place).
         struct stat named {};
-        access->direct = ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-                         S_ISREG(named.st_mode) && named.st_dev == status.st_dev &&
-                         named.st_ino == status.st_ino;
+        access->direct = ::lstat(name.bytes().constData(), &named) == 0 && S_ISREG(named.st_mode) &&
+                         named.st_dev == status.st_dev && named.st_ino == status.st_ino;
     }
     // Reads of a regular file do not care about O_NONBLOCK; clear it all the same.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -63,7 +63,7 @@ Result openTextFile(QFile& file, const QString& path, FileAccess* access) {
     return Result::success();
 }
 
-FileBytes readFileBytes(const QString& path) {
+FileBytes readFileBytes(const FileName& path) {
     FileBytes result;
     QFile file;
     if (Result opened = openTextFile(file, path, &result.access); !opened) {
@@ -84,7 +84,7 @@ FileBytes readFileBytes(const QString& path) {
         result.error = reason(file);
     else if (result.bytes.size() > MaxTextFileBytes)
         result.error =
-            QStringLiteral("「%1」は大きすぎます（%2 MB まで）").arg(path).arg(MaxTextFileBytes >> 20);
+            QStringLiteral("「%1」は大きすぎます（%2 MB まで）").arg(path.text()).arg(MaxTextFileBytes >> 20);
     if (!result.error.isEmpty()) {
         result.bytes.clear();
         return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileName.h"
 #include "core/Result.h"
 #include "core/TextCodec.h"
 
@@ -28,7 +29,7 @@ struct FileAccess {
 // MaxTextFileBytes. A device, a named pipe or a folder is refused at once, and the open never waits
 // for a pipe's writer. Every reader of data and working files opens them here. `access`, when
 // given, receives who may read the file.
-Result openTextFile(QFile& file, const QString& path, FileAccess* access = nullptr);
+Result openTextFile(QFile& file, const FileName& path, FileAccess* access = nullptr);
 
 // A whole-file read of a data or working file, with the reason when it fails. Files are written
 // through core/FileWriting.h.
@@ -42,7 +43,7 @@ struct FileBytes {
 
 // A data file's text, read whole: `bytes` as the readings take them (a UTF-16 file as UTF-8, see
 // TextCodec) and `codec` decided from the file's own bytes. Every reader of data files reads here.
-FileBytes readFileBytes(const QString& path);
+FileBytes readFileBytes(const FileName& path);
 
 // Lines as the line reading gives them, each followed by CR LF: the text that passes through a
 // window's buffer box on its way to the working copy. A byte-order mark at the start stays, so

@@ -361,13 +361,14 @@ int runCheck(const QStringList& arguments) {
     CommandLine commandLine(QStringLiteral("check"), CheckHelp);
     if (const std::optional<int> answered = commandLine.parse(arguments))
         return *answered;
-    const QStringList files = commandLine.positionalArguments();
-    if (files.isEmpty())
+    const QList<FileName> operands = commandLine.fileOperands();
+    if (operands.isEmpty())
         return commandLine.usageError(QStringLiteral("調べるファイルを指定してください"));
 
     int status = 0;
-    for (const QString& file : files) {
-        const FileBytes read = readFileBytes(file);
+    for (const FileName& operand : operands) {
+        const QString& file = operand.text();
+        const FileBytes read = readFileBytes(operand);
         if (!read.ok()) {
             out.flush();
             err << QStringLiteral("%1: 読み込めません (%2)\n").arg(file, read.error);

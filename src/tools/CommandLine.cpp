@@ -43,6 +43,37 @@ int CommandLine::usageError(const QString& text) const {
     return 2;
 }
 
+QList<FileName>& CommandLine::givenArguments() {
+    static QList<FileName> given;
+    return given;
+}
+
+QStringList CommandLine::takeArguments(int argc, char* argv[]) {
+    QList<FileName>& given = givenArguments();
+    given.clear();
+    QStringList texts;
+    for (int i = 0; i < argc; ++i) {
+        given.append(FileName::fromBytes(QByteArray(argv[i])));
+        texts.append(given.last().text());
+    }
+    return texts;
+}
+
+QList<FileName> CommandLine::fileOperands() const {
+    // The operands come in the order they were given, after the program and the command: each is
+    // the next given argument with its text. One that was not given so (a test's own list) is
+    // taken as typed text.
+    const QList<FileName>& given = givenArguments();
+    QList<FileName> operands;
+    qsizetype next = 2;
+    for (const QString& text : m_parser.positionalArguments()) {
+        while (next < given.size() && given.at(next).text() != text)
+            ++next;
+        operands.append(next < given.size() ? given.at(next++) : FileName(text));
+    }
+    return operands;
+}
+
 QString CommandLine::versionLine() {
     return QStringLiteral("zelkora-cards %1").arg(QStringLiteral(ZELK_VERSION));
 }

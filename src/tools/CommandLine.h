@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -28,6 +30,13 @@ public:
     bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString value(const QCommandLineOption& option) const { return m_parser.value(option); }
     QStringList positionalArguments() const { return m_parser.positionalArguments(); }
+    // The positional arguments as files, each opened by the bytes the shell gave (a name in code
+    // page 932 bytes stays that name).
+    QList<FileName> fileOperands() const;
+
+    // The program's arguments as the shell gave them, kept with their bytes; their texts are what
+    // the parsing takes. Qt's own list of arguments would lose bytes that are not UTF-8.
+    static QStringList takeArguments(int argc, char* argv[]);
 
     // Tells what is wrong with the command line and returns the exit status for it, 2.
     int usageError(const QString& text) const;
@@ -36,6 +45,8 @@ public:
     static QString versionLine();
 
 private:
+    static QList<FileName>& givenArguments();
+
     QString m_command;
     const char* m_help;
     QCommandLineParser m_parser;

@@ -47,13 +47,13 @@ int runDump(const QStringList& arguments) {
     commandLine.addOptions({json});
     if (const std::optional<int> answered = commandLine.parse(arguments))
         return *answered;
-    const QStringList files = commandLine.positionalArguments();
+    const QList<FileName> files = commandLine.fileOperands();
     if (!commandLine.isSet(json) || files.size() != 1)
         return commandLine.usageError(QStringLiteral("--json とファイルを1つ指定してください"));
 
     const FileBytes read = readFileBytes(files.first());
     if (!read.ok()) {
-        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(files.first(), read.error);
+        err << QStringLiteral("%1: 読み込めません (%2)\n").arg(files.first().text(), read.error);
         return 2;
     }
     auto table = std::make_unique<PageTable>();

@@ -93,8 +93,10 @@ int runExport(const QStringList& arguments) {
         list = QStringLiteral("#separator:tab\n#html:false\n#tags column:3\n");
     int warnings = 0;
     int pairCount = 0;
-    for (const QString& file : files) {
-        const FileBytes read = readFileBytes(file);
+    const QList<FileName> operands = commandLine.fileOperands();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
+        const FileBytes read = readFileBytes(operands.at(i));
         if (!read.ok()) {
             err << QStringLiteral("警告: %1: 読み込めません (%2)\n").arg(file, read.error);
             ++warnings;

@@ -145,6 +145,7 @@ int runImport(const QStringList& arguments) {
     if (positional.size() != 1 || !commandLine.isSet(output))
         return commandLine.usageError(QStringLiteral("一覧のファイルを1つと -o FOLDER を指定してください"));
     const QString listPath = positional.first();
+    const FileName listFile = commandLine.fileOperands().first();
     const QString folder = commandLine.value(output);
 
     std::optional<TextCodec> forcedCodec;
@@ -182,7 +183,7 @@ int runImport(const QStringList& arguments) {
         return commandLine.usageError(QStringLiteral("--deck にはデッキ名を指定してください"));
     // A package is known by its content, whatever its name; a file named as one is read as one, so
     // that a damaged package is refused as such instead of being read as a list.
-    const bool package = ZipReader::startsLikeZip(listPath) || listOptions.extension == u"apkg" ||
+    const bool package = ZipReader::startsLikeZip(listFile) || listOptions.extension == u"apkg" ||
                          listOptions.extension == u"colpkg";
     if (package && (commandLine.isSet(separator) || commandLine.isSet(header)))
         return commandLine.usageError(QStringLiteral("--separator と --header は一覧のためのオプションです"));
@@ -200,7 +201,7 @@ int runImport(const QStringList& arguments) {
     QStringList placeNames; // a package's notes as warnings name them
     if (package) {
         PackageReader reader;
-        Result read = reader.open(listPath);
+        Result read = reader.open(listFile);
         if (read)
             read = importPackage(reader, choice, imported, placeNames);
         if (!read) {
@@ -209,7 +210,7 @@ int runImport(const QStringList& arguments) {
         }
     } else {
         // The list's bytes and text are let go once the pairs are read from them.
-        FileBytes read = readFileBytes(listPath);
+        FileBytes read = readFileBytes(listFile);
         if (!read.ok()) {
             err << QStringLiteral("%1: 読み込めません (%2)\n").arg(listPath, read.error);
             return 2;

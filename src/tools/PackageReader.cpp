@@ -118,7 +118,7 @@ QString notPackage(const QString& why) {
 PackageReader::PackageReader() = default;
 PackageReader::~PackageReader() = default;
 
-Result PackageReader::open(const QString& path, const UnpackLimits& limits) {
+Result PackageReader::open(const FileName& path, const UnpackLimits& limits) {
     ZipReader archive;
     if (Result opened = archive.openFile(path, limits); !opened)
         return opened;

@@ -52,7 +52,7 @@ public:
     PackageReader();
     ~PackageReader();
 
-    Result open(const QString& path, const UnpackLimits& limits = {});
+    Result open(const FileName& path, const UnpackLimits& limits = {});
     Result openBytes(const QByteArray& bytes, const UnpackLimits& limits = {});
 
     // The decks that hold notes, by name; a note belongs to the deck of its first card.

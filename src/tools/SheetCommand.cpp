@@ -129,8 +129,10 @@ int runSheet(const QStringList& arguments) {
     zelk::setUpPdfPage(writer);
     zelk::PrinterSurface surface(writer);
     zelk::SheetSequence sheets(surface);
-    for (const QString& file : files) {
-        const zelk::FileBytes data = zelk::readFileBytes(file);
+    const QList<zelk::FileName> operands = commandLine.fileOperands();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files.at(i);
+        const zelk::FileBytes data = zelk::readFileBytes(operands.at(i));
         if (!data.ok()) {
             sheets.abortJob();
             tell(QStringLiteral("データファイルを読み込めません: %1（%2）").arg(file, data.error));

@@ -1,6 +1,5 @@
 #include "tools/ZipArchive.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -80,8 +79,8 @@ bool UnpackBudget::ratioAllows(qint64 packed, qint64 unpacked) const {
 
 ZipReader::ZipReader() = default;
 
-bool ZipReader::startsLikeZip(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool ZipReader::startsLikeZip(const FileName& path) {
+    const int fd = ::open(path.bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};
@@ -98,9 +97,9 @@ ZipReader::~ZipReader() {
         zip_discard(m_archive);
 }
 
-Result ZipReader::openFile(const QString& path, const UnpackLimits& limits) {
+Result ZipReader::openFile(const FileName& path, const UnpackLimits& limits) {
     // O_NONBLOCK: a named pipe must not hold the open; it is refused below.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Result::failure(
             QStringLiteral("開けません (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));

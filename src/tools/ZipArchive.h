@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileName.h"
 #include "core/Result.h"
 
 #include <QByteArray>
@@ -48,10 +49,10 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     // Whether the regular file at `path` starts as a ZIP archive does.
-    static bool startsLikeZip(const QString& path);
+    static bool startsLikeZip(const FileName& path);
 
     // Opens the regular file at `path` (a device, a pipe or a folder is refused).
-    Result openFile(const QString& path, const UnpackLimits& limits);
+    Result openFile(const FileName& path, const UnpackLimits& limits);
     // Opens an archive held in memory; `bytes` must outlive the reader.
     Result openBytes(const QByteArray& bytes, const UnpackLimits& limits);
 

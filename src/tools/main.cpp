@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("zelkora-cards"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELK_VERSION));
 
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = zelk::CommandLine::takeArguments(argc, argv);
     QTextStream out(stdout);
     if (arguments.size() < 2) {
         QTextStream(stderr) << QString::fromUtf8(Usage);

@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -43,6 +45,7 @@ class DataLoaderTest : public QObject {
 private slots:
     void init();
 
+    void onePage_data();
     void onePage();
     void stepOrder();
     void workingCopy_data();
@@ -76,12 +79,22 @@ void DataLoaderTest::init() {
     m_folder = m_dir->path();
 }
 
+void DataLoaderTest::onePage_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("UTF-8 name") << QByteArray("県.dat");
+    // As a Japanese Windows archive unpacks it: shown as 県.dat, opened by these bytes.
+    QTest::newRow("code page 932 name") << QByteArray("\x8c\xa7.dat");
+}
+
 void DataLoaderTest::onePage() {
-    QVERIFY(QFile::copy(QStringLiteral(ZELK_FIXTURES "/one-page.dat"), m_folder + QStringLiteral("/県.dat")));
+    QFETCH(QByteArray, name);
+    const FileName file = FileName::fromBytes(name);
+    writeBytes(dataPath(m_folder, file), readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat")));
+    const auto removeFile = qScopeGuard([&] { ::unlink(dataPath(m_folder, file).bytes().constData()); });
     auto table = std::make_unique<PageTable>();
     RecordingWindow window(*table);
 
-    const LoadOutcome outcome = loaddata(*table, m_folder, QStringLiteral("県.dat"), window);
+    const LoadOutcome outcome = loaddata(*table, m_folder, file, window);
 
     QVERIFY(outcome.ok());
     QCOMPARE(table->pageCount(), 1);
@@ -103,7 +116,7 @@ void DataLoaderTest::onePage() {
     const QByteArray data = readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat"));
     QCOMPARE(readBytes(m_folder + QStringLiteral("/kpri.da1")), data + "\r\n");
     QCOMPARE(window.buffer, data);
-    QCOMPARE(entries(m_folder), (QStringList{QStringLiteral("kpri.da1"), QStringLiteral("県.dat")}));
+    QCOMPARE(entryBytes(m_folder), (QByteArrayList{"kpri.da1", name}));
 }
 
 void DataLoaderTest::stepOrder() {

@@ -1,6 +1,7 @@
 // The program's own files and the files a user names, in folders that others can write and in
 // unpacked archives: what is on the disk afterwards, and what a planted link reaches (nothing).
 
+#include "core/DataFolder.h"
 #include "core/FileWriting.h"
 #include "support/ChildProcess.h"
 #include "support/CoreTestSupport.h"
@@ -493,41 +494,51 @@ void FileWritingTest::fullStickKeepsNoHalfFile() {
 }
 
 void FileWritingTest::awkwardNames_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("taken"); // a file has the name before the save
     // 255 bytes is the longest name a file system takes; the temporary file beside it must fit
     // too.
-    const QString longest = QString(83, QChar(0x554F)) + QStringLiteral("-1.dat");
+    const QByteArray longest = (QString(83, QChar(0x554F)) + QStringLiteral("-1.dat")).toUtf8();
     QTest::newRow("255 bytes, new") << longest << false;
     QTest::newRow("255 bytes, replaced") << longest << true;
-    QTest::newRow("250 bytes of ASCII") << QString(246, QLatin1Char('w')) + QStringLiteral(".dat") << true;
-    QTest::newRow("a newline") << QStringLiteral("two\nlines.dat") << true;
-    QTest::newRow("a leading dash") << QStringLiteral("-f.dat") << true;
-    QTest::newRow("a leading dot") << QStringLiteral(".hidden.dat") << false;
-    QTest::newRow("spaces and quotes") << QStringLiteral(" 'a' \"b\" .dat") << true;
+    QTest::newRow("250 bytes of ASCII") << QByteArray(246, 'w') + ".dat" << true;
+    QTest::newRow("a newline") << QByteArray("two\nlines.dat") << true;
+    QTest::newRow("a leading dash") << QByteArray("-f.dat") << true;
+    QTest::newRow("a leading dot") << QByteArray(".hidden.dat") << false;
+    QTest::newRow("spaces and quotes") << QByteArray(" 'a' \"b\" .dat") << true;
+    // 第1課.dat as a Japanese Windows archive unpacks it, and bytes that are no encoding at all.
+    QTest::newRow("code page 932, new") << QByteArray("\x91\xe6"
+                                                      "1\x89\xdb.dat")
+                                        << false;
+    QTest::newRow("code page 932, replaced") << QByteArray("\x91\xe6"
+                                                           "1\x89\xdb.dat")
+                                             << true;
+    QTest::newRow("no encoding") << QByteArray("\xff\x80.dat") << true;
 }
 
 void FileWritingTest::awkwardNames() {
     // Saved, replaced and deleted by the name itself, with nothing else left in the folder.
-    QFETCH(QString, name);
+    QFETCH(QByteArray, name);
     QFETCH(bool, taken);
-    QVERIFY(QFile::encodeName(name).size() <= 255);
+    QVERIFY(name.size() <= 255);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const FileName file = FileName::fromBytes(name);
+    const FileName path = dataPath(dir.path(), file);
     if (taken)
-        writeBytes(dir.filePath(name), "old\r\n");
+        writeBytes(path, "old\r\n");
     const SaveRules editor{.replaceExisting = true, .writeThroughOwnLink = true};
-    const Result saved = saveFileIn(dir.path(), name, "new\r\n", editor);
+    const Result saved = saveFileIn(dir.path(), file, "new\r\n", editor);
     QVERIFY2(saved, qPrintable(saved.message()));
-    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
-    QCOMPARE(entries(dir.path()), QStringList{name});
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(entryBytes(dir.path()), QByteArrayList{name});
     // Without replacing, the taken name fails and keeps its file.
-    const Result again = saveFileIn(dir.path(), name, "other\r\n", SaveRules{.replaceExisting = false});
+    const Result again = saveFileIn(dir.path(), file, "other\r\n", SaveRules{.replaceExisting = false});
     QVERIFY(!again);
     QCOMPARE(again.cause(), QStringLiteral("同じ名前のファイルがすでにあります。"));
-    QCOMPARE(readBytes(dir.filePath(name)), QByteArray("new\r\n"));
-    QVERIFY(deleteFileIn(dir.path(), name));
-    QCOMPARE(entries(dir.path()), QStringList());
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QVERIFY(deleteFileIn(dir.path(), file));
+    QCOMPARE(entryBytes(dir.path()), QByteArrayList());
 }
 
 void FileWritingTest::savedFileIsNoMoreOpenThanItsText_data() {

@@ -13,10 +13,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -91,6 +93,7 @@ private slots:
     void twoLines();
     void otherLineEnds_data();
     void otherLineEnds();
+    void codePage932Name();
     void noWorkingCopy();
     void noFileSelected();
     void oldScratchFileRemoved();
@@ -138,6 +141,28 @@ void ShuffleTest::cleanup() {
     m_dir.reset();
     m_cache.reset();
     qunsetenv("XDG_CACHE_HOME");
+}
+
+void ShuffleTest::codePage932Name() {
+    // 第1課.dat as a Japanese Windows archive unpacks it: read by its own bytes, shown as text.
+    const FileName name = FileName::fromBytes("\x91\xe6"
+                                              "1\x89\xdb.dat");
+    const FileName dataFile = dataPath(m_folder, name);
+    const QStringList lines = pageTexts(QStringLiteral("課"));
+    writeBytes(dataFile, crlfLines(lines));
+    const auto removeFile = qScopeGuard([&dataFile] { ::unlink(dataFile.bytes().constData()); });
+    writeBytes(path(workingCopyName()), crlfLines(lines) + "\r\n");
+    const Permutation perm{13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    ScriptedRandom random(ScriptedRandom::forPermutation(perm));
+    RecordingBoxes boxes;
+
+    const ShuffleOutcome outcome = shuffleToWorkingCopy(m_folder, name, random, boxes);
+
+    QVERIFY2(outcome.ok, qPrintable(outcome.failure));
+    QCOMPARE(outcome.result, expectedResult(lines, perm));
+    QCOMPARE(readBytes(path(workingCopyName())), outcome.result + "\r\n");
+    QCOMPARE(readBytes(dataFile), crlfLines(lines));
+    QCOMPARE(boxes.fileName, QStringLiteral("第1課.dat"));
 }
 
 void ShuffleTest::prepare(const QStringList& lines) {

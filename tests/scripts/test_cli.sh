@@ -287,6 +287,39 @@ expect_status 2 "dump without --json"
 run dump --help
 expect_status 0 "dump --help"
 
+# A name as a Japanese Windows archive unpacks it, 第1課.dat in code page 932 bytes: every command
+# opens the file by the bytes the shell gave and names it as code page 932 reads it.
+cp932_name="$work/"$'\x91\xe6''1'$'\x89\xdb''.dat'
+cp "$work/good.dat" "$cp932_name"
+run check "$cp932_name"
+expect_status 0 "check of a code page 932 name"
+expect_output "1 ページ (23 行)" "check of a code page 932 name"
+run dump --json "$cp932_name"
+expect_status 0 "dump of a code page 932 name"
+expect_output '"問1"' "dump of a code page 932 name"
+run export "$cp932_name" -o "$work/cp932-name.tsv"
+expect_status 0 "export of a code page 932 name"
+output=$(cat "$work/cp932-name.tsv" 2>/dev/null)
+expect_output $'問1\t答1' "export of a code page 932 name"
+run sheet "$cp932_name" -o "$work/cp932-name.pdf"
+expect_status 0 "sheet of a code page 932 name"
+if [ -s "$work/cp932-name.pdf" ]; then pass; else fail "sheet of a code page 932 name wrote no PDF"; fi
+run check "$work/"$'\x91\xe6''2'$'\x89\xdb''.dat'
+expect_status 2 "check of a missing code page 932 name"
+if grep -qF "第2課.dat: 読み込めません" <<<"$errors"; then pass; else
+  fail "check of a missing code page 932 name does not name 第2課.dat: '$errors'"
+fi
+printf '問,答\n' >"$work/"$'\x91\xe6''1'$'\x89\xdb''.csv'
+run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.csv' -o "$work/imported"
+expect_status 0 "import of a list with a code page 932 name"
+if [ -f "$work/imported/第1課-01.dat" ]; then pass; else fail "import of 第1課.csv made no 第1課-01.dat"; fi
+run export "$cp932_name" -o "$work/cp932-name.apkg"
+expect_status 0 "export of a package"
+mv "$work/cp932-name.apkg" "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg'
+run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg' -o "$work/unpacked"
+expect_status 0 "import of a package with a code page 932 name"
+if [ -f "$work/unpacked/第1課-01.dat" ]; then pass; else fail "import of 第1課.apkg made no 第1課-01.dat"; fi
+
 # One encoding per output: under an EUC-JP locale the system's error texts (EUC-JP there) come
 # out in UTF-8 like the rest, exactly as under ja_JP.UTF-8. The locales are made here.
 locales="$work/locales"

@@ -23,11 +23,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,6 +67,36 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The entries of a folder as the bytes it holds, sorted bytewise.
+QByteArrayList folderEntryBytes(const QString& folder) {
+    QByteArrayList names;
+    if (DIR* const dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Reads or writes a whole file by the bytes of its path.
+QByteArray readPathBytes(const QByteArray& path) {
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? file.readAll()
+                                                                                       : QByteArray();
+}
+
+bool writePathBytes(const QByteArray& path, const QByteArray& bytes) {
+    QFile file;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+           file.write(bytes) == bytes.size();
 }
 
 // An editor over a plain owner window, with its lists moved to a data folder.
@@ -177,6 +211,8 @@ private slots:
     void typedLineBreaksSaveAsCrLf();
     void typedNameMeansDecomposedFile_data();
     void typedNameMeansDecomposedFile();
+    void listedNamesSaveAndDeleteByTheirBytes_data();
+    void listedNamesSaveAndDeleteByTheirBytes();
     void deleteRemovesNamedFile_data();
     void deleteRemovesNamedFile();
     void failuresKeepEditorOpen_data();
@@ -701,6 +737,52 @@ void EditorTest::typedNameMeansDecomposedFile() {
     } else {
         QCOMPARE(folderEntries(folder.path()), QStringList());
     }
+}
+
+void EditorTest::listedNamesSaveAndDeleteByTheirBytes_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    // 第1課.dat as a Japanese Windows archive unpacks it, and bytes that are no encoding at all.
+    const QByteArray cp932 = "\x91\xe6"
+                             "1\x89\xdb.dat";
+    const QByteArray noEncoding = "\xff\x80.dat";
+    QTest::newRow("save, code page 932")
+        << QStringLiteral("Command3") << cp932 << QStringLiteral("第1課.dat");
+    QTest::newRow("delete, code page 932")
+        << QStringLiteral("sakujyo") << cp932 << QStringLiteral("第1課.dat");
+    QTest::newRow("save, no encoding")
+        << QStringLiteral("Command3") << noEncoding << QStringLiteral("\\xFF\\x80.dat");
+    QTest::newRow("delete, no encoding")
+        << QStringLiteral("sakujyo") << noEncoding << QStringLiteral("\\xFF\\x80.dat");
+}
+
+void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
+    // The name box shows the listed name; a save or a delete reaches that very file, not a new
+    // one whose UTF-8 name looks the same.
+    QFETCH(QString, button);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    TempDataFolder folder;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/' + name;
+    QVERIFY(writePathBytes(path, sjis(QStringLiteral("古い")) + "\r\n"));
+    // The temporary folder's own clean-up reads names as text and would leave this one behind.
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
+    EditorUnderTest t(folder.path());
+    QVERIFY(t.clickFile(shown));
+    QCOMPARE(t.nameBox()->text(), shown);
+    QCOMPARE(t.editText(), QStringLiteral("古い\n"));
+    t.editBox()->setPlainText(QStringLiteral("新しい"));
+    t.click(button.toLatin1().constData());
+
+    QCOMPARE(t.reopened->count(), 1);
+    QByteArrayList expected{"kpri.da1"};
+    if (button == u"Command3") {
+        expected.append(name);
+        QCOMPARE(readPathBytes(path), sjis(QStringLiteral("新しい")) + "\r\n");
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(folderEntryBytes(folder.path()), expected);
 }
 
 void EditorTest::deleteRemovesNamedFile_data() {

@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -20,6 +23,8 @@ private slots:
     void listsDataFilesOnlySortedByName();
     void entriesOfEveryKind_data();
     void entriesOfEveryKind();
+    void namesKeepTheirBytes_data();
+    void namesKeepTheirBytes();
     void keyboardMoveReportsTheNewSelection();
     void focusWithoutSelectionReportsNothing();
     void clickOnTheSelectedNameReportsItAgain();
@@ -35,7 +40,7 @@ private:
     QStringList reported() const {
         QStringList names;
         for (const QList<QVariant>& call : *m_reports)
-            names << call.at(0).toString();
+            names << call.at(0).value<FileName>().text();
         return names;
     }
 };
@@ -96,6 +101,47 @@ void FileListTest::entriesOfEveryKind() {
     m_list->refresh();
     QCOMPARE(m_list->findItems(name, Qt::MatchExactly).size(), listed ? 1 : 0);
     QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
+}
+
+void FileListTest::namesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    // As a Japanese Windows archive unpacks: 第1課.dat in code page 932.
+    QTest::newRow("code page 932") << QByteArray("\x91\xe6"
+                                                 "1\x89\xdb.dat")
+                                   << QStringLiteral("第1課.dat");
+    QTest::newRow("UTF-8") << QByteArray("第1課.dat") << QStringLiteral("第1課.dat");
+    QTest::newRow("decomposed, as a Mac writes it")
+        << QByteArray("\xe3\x82\xab\xe3\x82\x99\xe3\x82\xa4\xe3\x83\x88.dat")
+        << QStringLiteral("カ\u3099イト.dat");
+    QTest::newRow("neither UTF-8 nor code page 932")
+        << QByteArray("\xff\xfe.txt") << QStringLiteral("\\xFF\\xFE.txt");
+    QTest::newRow("leading dash") << QByteArray("-n.dat") << QStringLiteral("-n.dat");
+    QTest::newRow("line break") << QByteArray("a\nb.dat") << QStringLiteral("a\nb.dat");
+    QTest::newRow("255 bytes") << QByteArray(251, 'x') + ".dat"
+                               << QString(251, QLatin1Char('x')) + QStringLiteral(".dat");
+}
+
+void FileListTest::namesKeepTheirBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QByteArray path = QFile::encodeName(m_folder->path()) + '/' + bytes;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // The temporary folder's own clean-up reads names as text and would leave this one behind.
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
+    m_list->refresh();
+    const QList<QListWidgetItem*> found = m_list->findItems(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QCOMPARE(found.size(), 1);
+    m_list->setCurrentItem(found.first());
+    QCOMPARE(m_reports->size(), 1);
+    QCOMPARE(m_reports->first().at(0).value<FileName>().bytes(), bytes);
+    QCOMPARE(m_list->selectedFile().bytes(), bytes);
+    // The list finds the file again by its bytes, as a window does after a save.
+    m_list->setCurrentRow(0);
+    QVERIFY(m_list->selectName(FileName::fromBytes(bytes)));
+    QCOMPARE(m_list->selectedFile().bytes(), bytes);
 }
 
 void FileListTest::keyboardMoveReportsTheNewSelection() {

@@ -20,13 +20,13 @@
 #include "windows/widgets/Twips.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace zelk {
 
@@ -214,7 +214,7 @@ QString EditorWindow::utf8Question(const QString& character, int line) {
         .arg(line);
 }
 
-void EditorWindow::loadFile(const QString& name) {
+void EditorWindow::loadFile(const FileName& name) {
     const QString folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
     const WorkingPlace place(folder);
@@ -223,15 +223,16 @@ void EditorWindow::loadFile(const QString& name) {
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the name box and the edit box keep what
         // they held, so a save still writes the text under the name it came with.
-        showFailure(this, messageTexts::loadFailure(name));
+        showFailure(this, messageTexts::loadFailure(name.text()));
         m_lists.files->refresh();
         return;
     }
     if (file.bytes.size() > MaxEditBytes) {
-        showFailure(this, tooLargeToEditText(name));
+        showFailure(this, tooLargeToEditText(name.text()));
         return;
     }
-    Text1->setText(name);
+    Text1->setText(name.text());
+    m_shownName = name;
     m_format = FileFormat::of(file.bytes, file.codec);
     m_source = file.access;
     Text2->setPlainText(editTextFromLines(linesWithCrLf(file.bytes), m_format.codec()));
@@ -258,7 +259,7 @@ void EditorWindow::save() {
     // A link of the user's own is written through, as desktop editors do; nobody else's is.
     // A typed name that matches a Mac's decomposed one means that file, not a second one like it.
     const Result written =
-        saveFileIn(m_lists.dataFolder(), typedName(m_lists.dataFolder(), Text1->text()), saved.bytes,
+        saveFileIn(m_lists.dataFolder(), nameInBox(m_lists.dataFolder()), saved.bytes,
                    SaveRules{.replaceExisting = true, .writeThroughOwnLink = true, .source = m_source});
     if (!written) {
         showFailure(this, failureText(saveFailureText(), written.cause()));
@@ -269,12 +270,12 @@ void EditorWindow::save() {
 
 void EditorWindow::remove() {
     const QString folder = m_lists.dataFolder();
-    const QString name = typedName(folder, Text1->text());
+    const FileName name = nameInBox(folder);
     QString question = deleteQuestion();
     // A file its owner protected from writing (a teacher's, in a class folder) may still go with
     // its folder's leave: the question says so and whose it is.
     if (const std::optional<QString> owner = writeProtectedOwner(folder, name))
-        question += QLatin1Char('\n') + protectedFileNote(name, *owner);
+        question += QLatin1Char('\n') + protectedFileNote(name.text(), *owner);
     if (!confirm(this, question))
         return;
     if (const Result deleted = deleteFileIn(folder, name); !deleted) {
@@ -286,11 +287,13 @@ void EditorWindow::remove() {
 
 void EditorWindow::shuffle() {
     const QString folder = m_lists.dataFolder();
-    const QString name = m_lists.files->selectedName();
+    const FileName name = m_lists.files->selectedFile();
     // The shuffle shows the file's lines in the edit box as it picks them: a file too large to
     // edit stays out of the box this way too.
-    if (!name.isEmpty() && QFileInfo(dataPath(folder, name)).size() > MaxEditBytes) {
-        showFailure(this, tooLargeToEditText(name));
+    struct stat status {};
+    if (!name.isEmpty() && ::stat(dataPath(folder, name).bytes().constData(), &status) == 0 &&
+        status.st_size > MaxEditBytes) {
+        showFailure(this, tooLargeToEditText(name.text()));
         return;
     }
     const ShuffleOutcome outcome = shuffleToWorkingCopy(
@@ -299,6 +302,7 @@ void EditorWindow::shuffle() {
         showFailure(this, messageTexts::shuffleFailure());
         return;
     }
+    m_shownName = name;
     // The box holds lines of that file now, under its name: a save writes them in the file's
     // own form, decided from all of its bytes as a load decides it.
     const FileBytes file = readFileBytes(dataPath(folder, name));
@@ -311,6 +315,12 @@ void EditorWindow::shuffle() {
 
 void EditorWindow::showFileName(const QString& name) {
     Text1->setText(name);
+}
+
+FileName EditorWindow::nameInBox(const QString& folder) const {
+    if (!m_shownName.isEmpty() && Text1->text() == m_shownName.text())
+        return m_shownName;
+    return typedName(folder, Text1->text());
 }
 
 void EditorWindow::showBuffer(const QByteArray& text) {

@@ -33,7 +33,7 @@ public:
     static constexpr int FirstLineOffset = 4;
 
     // A click in the file list: the file's lines into the edit box, its name into the name box.
-    void loadFile(const QString& name);
+    void loadFile(const FileName& name);
     void save();
     void remove();
     void shuffle();
@@ -84,12 +84,17 @@ private:
     // ShuffleBoxes: the shuffle writes into the name box and the edit box.
     void showFileName(const QString& name) override;
     void showBuffer(const QByteArray& text) override;
+    // The file the name box means: the listed file it shows (by that file's own bytes), else the
+    // name typed there.
+    FileName nameInBox(const QString& folder) const;
 
     // The form of the file loaded last, which a save keeps; a fresh editor writes code page 932
     // with CR LF.
     FileFormat m_format;
     // The data folder this editor loaded a file from last: its shuffle does not need kpri.da1.
     QString m_loadedFolder;
+    // The listed file whose name the name box was given last.
+    FileName m_shownName;
     // Who could read the file the text came from: a file the save makes is no more open.
     std::optional<FileAccess> m_source;
     DrawnShapes* m_client = nullptr;

@@ -22,17 +22,21 @@ bool hasDataFileExtension(QByteArrayView name) {
 
 // The data files of `folder`, sorted by name, case ignored; names that differ only in case keep a
 // fixed order among themselves.
-QStringList dataFileNames(const QString& folder) {
-    QStringList names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
+QList<FileName> dataFileNames(const QString& folder) {
+    QList<FileName> names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
     // Each name is folded once rather than in every comparison, into bytes that compare as fast as
     // memory does (UTF-8 keeps the order of the characters).
-    std::vector<std::pair<QByteArray, QString>> keyed;
+    std::vector<std::pair<QByteArray, FileName>> keyed;
     keyed.reserve(std::size_t(names.size()));
-    for (QString& name : names) {
-        QByteArray key = name.toCaseFolded().toUtf8();
+    for (FileName& name : names) {
+        QByteArray key = name.text().toCaseFolded().toUtf8();
         keyed.emplace_back(std::move(key), std::move(name));
     }
-    std::sort(keyed.begin(), keyed.end());
+    // Names shown alike keep the order of their bytes.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order < 0 || (order == 0 && a.second.bytes() < b.second.bytes());
+    });
     names.clear();
     for (auto& [key, name] : keyed)
         names.append(std::move(name));
@@ -48,7 +52,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     // What is reported is always the selected name: a new selection, by mouse or keyboard, reports
     // it; a click on the name that is already selected reports it again.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const QString name = selectedName();
+        const FileName name = selectedFile();
         if (m_filling || name.isEmpty())
             return;
         m_reportedInPress = m_mouseDown;
@@ -56,7 +60,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!m_reportedInPress && item->isSelected())
-            emit fileClicked(item->text());
+            emit fileClicked(m_names.value(row(item)));
     });
 }
 
@@ -72,22 +76,31 @@ bool FileList::isDataFileName(const QString& name) {
 void FileList::refresh() {
     m_filling = true;
     clear();
-    addItems(dataFileNames(m_folder));
+    m_names = dataFileNames(m_folder);
+    // All rows at once: one by one, 100,000 of them take seconds.
+    QStringList texts;
+    texts.reserve(m_names.size());
+    for (const FileName& name : std::as_const(m_names))
+        texts.append(name.text());
+    addItems(texts);
     m_filling = false;
 }
 
-bool FileList::selectName(const QString& name) {
-    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found.isEmpty())
+bool FileList::selectName(const FileName& name) {
+    const qsizetype found = m_names.indexOf(name);
+    if (found < 0)
         return false;
-    setCurrentItem(found.first());
-    scrollToItem(found.first());
+    // Scrolled to first: the selection reports the name, and a load that fails refills the list,
+    // which takes this row away.
+    QListWidgetItem* const item = this->item(int(found));
+    scrollToItem(item);
+    setCurrentItem(item);
     return true;
 }
 
-QString FileList::selectedName() const {
+FileName FileList::selectedFile() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    return selected.isEmpty() ? FileName() : m_names.value(row(selected.first()));
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,6 @@
 #include "windows/files/FolderEntries.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +8,8 @@
 
 namespace zelk {
 
-QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView)) {
-    QStringList names;
+QList<FileName> folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView)) {
+    QList<FileName> names;
     const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -20,7 +19,6 @@ QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wante
         ::close(fd);
         return names;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
         if (name.startsWith('.') || (wanted && !wanted(name)))
@@ -44,12 +42,7 @@ QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wante
         } else if (type != (kind == EntryKind::File ? DT_REG : DT_DIR)) {
             continue;
         }
-        QString text = utf8.decode(name);
-        if (utf8.hasError()) {
-            utf8.resetState();
-            continue;
-        }
-        names.append(std::move(text));
+        names.append(FileName::fromBytes(name.toByteArray()));
     }
     ::closedir(dir);
     return names;

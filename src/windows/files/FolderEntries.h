@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +16,9 @@ enum class EntryKind { File, Folder };
 // type is looked up (a link counts as what it points to, anything but a folder as a file; one that
 // points nowhere is left out).
 // So a folder of a whole course, 100,000 files, reads in tens of milliseconds where a look at
-// every entry takes a second. Hidden names stay out, as in every file dialog, and so do names
-// that are not UTF-8. Unsorted.
-QStringList folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView) = nullptr);
+// every entry takes a second. Hidden names stay out, as in every file dialog. Each name keeps its
+// bytes, which need not be UTF-8. Unsorted.
+QList<FileName> folderEntryNames(const QString& folder, EntryKind kind,
+                                 bool (*wanted)(QByteArrayView) = nullptr);
 
 } // namespace zelk

@@ -66,7 +66,12 @@ void FolderList::fill() {
     // Subfolders of the current folder; an unreadable folder simply has none.
     // Read without a look at every entry: the folder may hold a whole course's files.
     const QDir current(m_path);
-    QStringList subfolders = folderEntryNames(m_path, EntryKind::Folder);
+    // Only folders whose names are UTF-8: the folder path is carried as text.
+    QStringList subfolders;
+    for (const FileName& name : folderEntryNames(m_path, EntryKind::Folder)) {
+        if (name.bytes() == name.text().toUtf8())
+            subfolders.append(name.text());
+    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(subfolders.begin(), subfolders.end(),

@@ -156,12 +156,12 @@ void StudyCards::announceChange(const QString& what) {
         announce(m_window, what + card->spokenName(card->currentIndex()));
 }
 
-void StudyCards::loadFile(const QString& name) {
+void StudyCards::loadFile(const FileName& name) {
     const QString folder = m_widgets.lists.dataFolder();
     const LoadOutcome outcome = loaddata(m_table, folder, name, *this);
     if (outcome.failedStep != LoadStep::OpenDataFile) {
         m_loadedFolder = folder;
-        announceChange(loadedText(name));
+        announceChange(loadedText(name.text()));
     }
     if (outcome.failedStep == LoadStep::OpenDataFile) {
         // The file went away or cannot be read since the list was filled: say so (where the
@@ -169,7 +169,7 @@ void StudyCards::loadFile(const QString& name) {
         // written is not worth a message: the cards show the file all the same, and a shuffle
         // reports the missing copy itself.
         if (reportsLoadFailures)
-            showFailure(m_window, loadFailureText(name));
+            showFailure(m_window, loadFailureText(name.text()));
         m_widgets.lists.files->refresh();
     }
 }
@@ -188,7 +188,7 @@ void StudyCards::openFile(const QString& path) {
 void StudyCards::shuffle() {
     const QString folder = m_widgets.lists.dataFolder();
     ShuffleOutcome outcome =
-        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedName(), shuffleRandom(), *this,
+        shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedFile(), shuffleRandom(), *this,
                              !m_loadedFolder.isEmpty() && m_loadedFolder == folder);
     if (outcome.ok)
         outcome = reloadShuffled(m_table, folder, outcome.result, *this, outcome.source);

@@ -68,7 +68,7 @@ public:
     // "すべて問題" and "すべて解答": every card to `face`, said to a screen reader.
     void turnAll(int face);
 
-    void loadFile(const QString& name);
+    void loadFile(const FileName& name);
     // A file named when the program started, taken as a click on it in the file list would be:
     // selected there and loaded, or loaded by name when the list does not show it (a name of
     // another pattern, a file gone). A file outside the data folder (its folder does not exist)

@@ -3,6 +3,10 @@
 #include <QStringEncoder>
 #include <QUuid>
 #include <QtGlobal>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zelk::test {
 
@@ -41,17 +45,34 @@ void fillWithOldText(PageTable& table) {
             table.page(p).setField(f, oldText(p, f), TextEncoding::Cp932);
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("test cannot read %s", qPrintable(path));
+QByteArray readBytes(const FileName& path) {
+    const int fd = ::open(path.bytes().constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        qFatal("test cannot read %s", qPrintable(path.text()));
     return file.readAll();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("test cannot write %s", qPrintable(path));
+void writeBytes(const FileName& path, const QByteArray& bytes) {
+    const int fd = ::open(path.bytes().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) ||
+        file.write(bytes) != bytes.size())
+        qFatal("test cannot write %s", qPrintable(path.text()));
+}
+
+QByteArrayList entryBytes(const QString& folder) {
+    QByteArrayList names;
+    if (DIR* const dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QStringList entries(const QString& folder) {

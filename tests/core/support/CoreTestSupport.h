@@ -5,6 +5,7 @@
 
 #include "core/Cp932.h"
 #include "core/DataLoader.h"
+#include "core/FileName.h"
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
 #include "core/Shuffle.h"
@@ -31,10 +32,13 @@ QStringList pageTexts(const QString& tag);
 void fillWithOldText(PageTable& table);
 QByteArray oldText(int page, int field);
 
-QByteArray readBytes(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
+// Whole-file reads and writes by the path's own bytes.
+QByteArray readBytes(const FileName& path);
+void writeBytes(const FileName& path, const QByteArray& bytes);
 // Names of the entries of a folder, sorted.
 QStringList entries(const QString& folder);
+// The same as the bytes the folder holds, sorted bytewise.
+QByteArrayList entryBytes(const QString& folder);
 // How many file descriptors this process holds open.
 int openDescriptorCount();
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zelk {
+
+// A file name as the system keeps it, bytes, with the text the program shows for it. Folders
+// unpacked from a Japanese Windows archive hold names in code page 932 bytes: such a name is
+// shown as code page 932 and still opened, saved and deleted by its own bytes.
+class FileName {
+public:
+    FileName() = default;
+    // A name the learner typed or the program made: its bytes are its UTF-8.
+    FileName(const QString& text); // NOLINT(google-explicit-constructor): names are typed as text
+    // A name read from the system: UTF-8 when it is; else code page 932 when it decodes so
+    // without a fault; else its ASCII bytes as they are and every other byte as \xNN.
+    static FileName fromBytes(const QByteArray& bytes);
+
+    // `prefix`, typed text such as a folder path, followed by `rest`, in bytes and in text alike.
+    static FileName joined(const QString& prefix, const FileName& rest);
+
+    const QByteArray& bytes() const { return m_bytes; }
+    const QString& text() const { return m_text; }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+
+    // Two names are the same file name when their bytes are.
+    friend bool operator==(const FileName& a, const FileName& b) { return a.m_bytes == b.m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+} // namespace zelk
