@@ -91,13 +91,14 @@ class Display:
         self._xev = subprocess.Popen(["xev", "-root", "-event", "substructure", "-event", "property"],
                                      stdout=self._log, stderr=subprocess.STDOUT)
         # xev is listening once it reports a change of a property of the root window; change
-        # it until it does.
+        # it until it does. A loaded machine may take a while to start it: the bound only limits a
+        # poll for readiness.
         def listening():
             run("xprop", "-root", "-f", "_ZELK_E2E", "8s", "-set", "_ZELK_E2E", "ready")
             with open(log_path, "rb") as log:
                 return b"_ZELK_E2E" in log.read()
 
-        wait_until(listening, "the event log to start", timeout=5, interval=0.05)
+        wait_until(listening, "the event log to start", timeout=30, interval=0.2)
 
     def close(self):
         if self._xev.poll() is None:
