@@ -18,6 +18,7 @@
 #include "windows/study/StudyTables.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,14 +155,25 @@ void DarkDesktopTest::initTestCase() {
     file.write(lesson());
     file.close();
 
-    // A display of its own: Xvfb picks a free number and writes it to its output.
-    m_xserver.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
-                     QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(m_xserver.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 10000);
-    m_display = QStringLiteral(":") + QString::fromLatin1(m_xserver.readLine().trimmed());
+    // A display of its own, its number drawn from a wide range rather than the lowest free one: a
+    // server still shutting down keeps its abstract socket for a moment after giving up its
+    // number. Xvfb writes the number once it takes connections, and ends at once on a taken one.
+    for (int attempt = 0; attempt < 20 && m_display.isEmpty(); ++attempt) {
+        const QString wanted = QStringLiteral(":%1").arg(100 + QRandomGenerator::global()->bounded(800));
+        m_xserver.start(QStringLiteral("Xvfb"),
+                        {wanted, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+                         QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(m_xserver.waitForStarted());
+        QDeadlineTimer deadline(10000);
+        while (!m_xserver.canReadLine() && m_xserver.state() == QProcess::Running && !deadline.hasExpired())
+            m_xserver.waitForReadyRead(100);
+        if (m_xserver.canReadLine())
+            m_display = QStringLiteral(":") + QString::fromLatin1(m_xserver.readLine().trimmed());
+        else
+            m_xserver.waitForFinished(1000);
+    }
+    QVERIFY2(!m_display.isEmpty(), "Xvfb did not start");
 }
 
 void DarkDesktopTest::cleanupTestCase() {

@@ -6,15 +6,25 @@
 # stops at its end.
 
 # Starts Xvfb on a free display with a screen of $1 (WIDTHxHEIGHT), its output in the file $2, and
-# exports DISPLAY once the server answers. Xvfb picks the number itself and writes it to a pipe.
+# exports DISPLAY once the server answers. The number is drawn at random from a wide range rather
+# than taken as the lowest free one: a server that is still shutting down keeps its abstract socket
+# for a moment after giving up its number, and a client of a new server on the same number would
+# reach the dying one. Xvfb writes the number to a pipe once it takes connections.
 start_display() {
-  local size=$1 log=$2 pipe number=
-  pipe=$(mktemp -u)
-  mkfifo "$pipe"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp 3>"$pipe" >"$log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 10 number <"$pipe" || true
-  rm -f "$pipe"
+  local size=$1 log=$2 pipe number= wanted
+  for _ in $(seq 20); do
+    wanted=$((100 + RANDOM % 800))
+    pipe=$(mktemp -u)
+    mkfifo "$pipe"
+    Xvfb ":$wanted" -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp 3>"$pipe" >>"$log" 2>&1 &
+    xvfb_pid=$!
+    number=
+    read -r -t 10 number <"$pipe" || true
+    rm -f "$pipe"
+    [ -n "$number" ] && break
+    # The number was taken: Xvfb has ended without writing it.
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
   [ -n "$number" ] || return 1
   export DISPLAY=:$number
   for _ in $(seq 100); do
