@@ -1,7 +1,9 @@
 #include "core/DataFolder.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
+#include <optional>
 
 namespace zelk {
 
@@ -20,22 +22,31 @@ bool fileExists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-QString typedName(const QString& folder, const QString& typed) {
+FileName typedName(const QString& folder, const QString& typed) {
     const QString wanted = typed.normalized(QString::NormalizationForm_C);
     if (typed.isEmpty() || typed.contains(QLatin1Char('/')) || QFileInfo::exists(dataPath(folder, typed)))
         return typed;
-    // A link that points nowhere is an entry too: it is what the name means.
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QString found;
-    for (const QString& name : names) {
-        if (name.normalized(QString::NormalizationForm_C) != wanted)
+    // The entries by their bytes, as the lists show them. A link that points nowhere is an entry
+    // too: it is what the name means.
+    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return typed;
+    std::optional<FileName> found;
+    bool twice = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
             continue;
-        if (!found.isEmpty())
-            return typed; // two spellings of the same text: neither is meant more than the other
-        found = name;
+        FileName name = FileName::fromBytes(bytes);
+        if (name.text().normalized(QString::NormalizationForm_C) != wanted)
+            continue;
+        twice = found.has_value();
+        if (twice)
+            break; // two spellings of the same text: neither is meant more than the other
+        found = std::move(name);
     }
-    return found.isEmpty() ? typed : found;
+    ::closedir(dir);
+    return found && !twice ? *found : FileName(typed);
 }
 
 } // namespace zelk

@@ -25,7 +25,8 @@ bool fileExists(const QString& path);
 
 // The name in `folder` that a name the learner typed means: the typed name itself when an entry
 // has it, else the one entry whose name is the same text after Unicode normalisation (NFC), such as
-// a Mac's decomposed 「ガイド.dat」 for a typed 「ガイド.dat」, else the typed name.
-QString typedName(const QString& folder, const QString& typed);
+// a Mac's decomposed 「ガイド.dat」 for a typed 「ガイド.dat」, or a name in code page 932 bytes shown as
+// the typed text, else the typed name.
+FileName typedName(const QString& folder, const QString& typed);
 
 } // namespace zelk

@@ -4,8 +4,11 @@
 #include "support/CoreTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zelk;
 
@@ -76,34 +79,52 @@ void DataFolderTest::fileExists() {
 }
 
 void DataFolderTest::typedName_data() {
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<QByteArray>>("entries"); // names as the folder holds them, bytes
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("meant");
+    QTest::addColumn<QByteArray>("meant");
 
     const QString composed = QStringLiteral("ガイド.dat");
-    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
-    QVERIFY(composed != decomposed);
+    const QByteArray composedBytes = composed.toUtf8();
+    const QByteArray decomposed = composed.normalized(QString::NormalizationForm_D).toUtf8();
+    QVERIFY(composedBytes != decomposed);
     QTest::newRow("a Mac's decomposed name, typed composed")
-        << QStringList{decomposed} << composed << decomposed;
-    QTest::newRow("a composed name, typed decomposed") << QStringList{composed} << decomposed << composed;
+        << QList<QByteArray>{decomposed} << composed << decomposed;
+    QTest::newRow("a composed name, typed decomposed")
+        << QList<QByteArray>{composedBytes} << QString::fromUtf8(decomposed) << composedBytes;
     QTest::newRow("both spellings stand: the one typed")
-        << QStringList{composed, decomposed} << composed << composed;
+        << QList<QByteArray>{composedBytes, decomposed} << composed << composedBytes;
     QTest::newRow("no such name: the typed one")
-        << QStringList{decomposed} << QStringLiteral("ガイド2.dat") << QStringLiteral("ガイド2.dat");
+        << QList<QByteArray>{decomposed} << QStringLiteral("ガイド2.dat")
+        << QStringLiteral("ガイド2.dat").toUtf8();
     // Case and width are other names on a Linux file system.
-    QTest::newRow("another case") << QStringList{QStringLiteral("Guide.dat")} << QStringLiteral("guide.dat")
-                                  << QStringLiteral("guide.dat");
+    QTest::newRow("another case") << QList<QByteArray>{QByteArray("Guide.dat")} << QStringLiteral("guide.dat")
+                                  << QByteArray("guide.dat");
     QTest::newRow("half-width kana stay another name")
-        << QStringList{QStringLiteral("ｶﾞｲﾄﾞ.dat")} << composed << composed;
+        << QList<QByteArray>{QStringLiteral("ｶﾞｲﾄﾞ.dat").toUtf8()} << composed << composedBytes;
+    // 第1課.dat as a Japanese Windows archive unpacks it: the list shows it as typed.
+    const QByteArray cp932Name("\x91\xe6"
+                               "1"
+                               "\x89\xdb.dat");
+    QTest::newRow("a name in code page 932 bytes, typed as shown")
+        << QList<QByteArray>{cp932Name} << QStringLiteral("第1課.dat") << cp932Name;
 }
 
 void DataFolderTest::typedName() {
-    QFETCH(QStringList, entries);
+    QFETCH(QList<QByteArray>, entries);
     QFETCH(QString, typed);
+    QFETCH(QByteArray, meant);
     QTemporaryDir dir;
-    for (const QString& name : entries)
-        zelk::test::writeBytes(dir.filePath(name), "a\r\n");
-    QTEST(zelk::typedName(dir.path(), typed), "meant");
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    for (const QByteArray& name : entries) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const zelk::FileName found = zelk::typedName(dir.path(), typed);
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    for (const QByteArray& name : entries)
+        ::unlink((folder + name).constData());
+    QCOMPARE(found.bytes(), meant);
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)
