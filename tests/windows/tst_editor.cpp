@@ -1,5 +1,6 @@
 #include "core/Cp932.h"
 #include "support/ChildProcess.h"
+#include "support/FolderBytes.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
 #include "support/UsbStick.h"
@@ -30,7 +31,6 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <pwd.h>
@@ -67,21 +67,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The entries of a folder as the bytes it holds, sorted bytewise.
-QByteArrayList folderEntryBytes(const QString& folder) {
-    QByteArrayList names;
-    if (DIR* const dir = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Reads or writes a whole file by the bytes of its path.
@@ -782,7 +767,7 @@ void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
         QCOMPARE(readPathBytes(path), sjis(QStringLiteral("新しい")) + "\r\n");
     }
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(folderEntryBytes(folder.path()), expected);
+    QCOMPARE(zelk::test::entryBytes(folder.path()), expected);
 }
 
 void EditorTest::deleteRemovesNamedFile_data() {

@@ -4,7 +4,6 @@
 #include <QUuid>
 #include <QtGlobal>
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,20 +58,6 @@ void writeBytes(const FileName& path, const QByteArray& bytes) {
     if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) ||
         file.write(bytes) != bytes.size())
         qFatal("test cannot write %s", qPrintable(path.text()));
-}
-
-QByteArrayList entryBytes(const QString& folder) {
-    QByteArrayList names;
-    if (DIR* const dir = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QStringList entries(const QString& folder) {

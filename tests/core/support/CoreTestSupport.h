@@ -9,6 +9,7 @@
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
 #include "core/Shuffle.h"
+#include "support/FolderBytes.h"
 #include "support/ScriptedRandom.h"
 
 #include <QByteArray>
@@ -37,8 +38,6 @@ QByteArray readBytes(const FileName& path);
 void writeBytes(const FileName& path, const QByteArray& bytes);
 // Names of the entries of a folder, sorted.
 QStringList entries(const QString& folder);
-// The same as the bytes the folder holds, sorted bytewise.
-QByteArrayList entryBytes(const QString& folder);
 // How many file descriptors this process holds open.
 int openDescriptorCount();
 
