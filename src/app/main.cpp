@@ -8,7 +8,6 @@
 #include "windows/study/StudyTables.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char* argv[]) {
     zelk::guardFileWrites();
@@ -34,6 +33,8 @@ int main(int argc, char* argv[]) {
     zelk::WindowSwitcher switcher(tables);
     QObject::connect(&switcher, &zelk::WindowSwitcher::programEnded, &app, &QCoreApplication::exit);
     // `zelkora FILE` or `zelkora FOLDER`, from a terminal or a file manager's "Open With".
-    switcher.start(zelk::StartRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath()));
+    // Qt has taken its own options out of argv; what is left keeps the bytes the shell gave.
+    switcher.start(zelk::StartRequest::fromArguments(zelk::StartRequest::givenArguments(argc, argv),
+                                                     QStringLiteral(".")));
     return app.exec();
 }

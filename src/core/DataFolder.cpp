@@ -1,9 +1,12 @@
 #include "core/DataFolder.h"
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelk {
 
@@ -13,8 +16,35 @@ QString dataPath(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-FileName dataPath(const QString& folder, const FileName& name) {
-    return FileName::joined(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), name);
+FileName dataPath(const FileName& folder, const FileName& name) {
+    return FileName::inFolder(folder, name);
+}
+
+FileName absoluteFolder(const FileName& folder) {
+    QByteArray path = folder.bytes();
+    if (!path.startsWith('/')) {
+        QByteArray current(4096, '\0');
+        if (::getcwd(current.data(), size_t(current.size())))
+            path = QByteArray(current.constData()) + '/' + path;
+    }
+    QByteArrayList kept;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    return FileName::fromBytes('/' + kept.join('/'));
+}
+
+bool folderExists(const FileName& folder) {
+    struct stat status {};
+    return ::stat(folder.bytes().isEmpty() ? "." : folder.bytes().constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 bool fileExists(const QString& path) {
@@ -22,13 +52,15 @@ bool fileExists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-FileName typedName(const QString& folder, const QString& typed) {
+FileName typedName(const FileName& folder, const QString& typed) {
     const QString wanted = typed.normalized(QString::NormalizationForm_C);
-    if (typed.isEmpty() || typed.contains(QLatin1Char('/')) || QFileInfo::exists(dataPath(folder, typed)))
+    struct stat status {};
+    if (typed.isEmpty() || typed.contains(QLatin1Char('/')) ||
+        ::lstat(dataPath(folder, FileName(typed)).bytes().constData(), &status) == 0)
         return typed;
     // The entries by their bytes, as the lists show them. A link that points nowhere is an entry
     // too: it is what the name means.
-    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* const dir = ::opendir(folder.bytes().isEmpty() ? "." : folder.bytes().constData());
     if (!dir)
         return typed;
     std::optional<FileName> found;

@@ -17,8 +17,15 @@ inline QString scratchFileName() {
 // The path of a name in a folder: one separator between them, none added when the folder
 // path already ends with one (the root "/").
 QString dataPath(const QString& folder, const QString& name);
-// The same for a name read from the folder, kept in its own bytes.
-FileName dataPath(const QString& folder, const FileName& name);
+// The same for a folder or a name kept in its own bytes.
+FileName dataPath(const FileName& folder, const FileName& name);
+
+// `folder` as an absolute path without "." or ".." parts, doubled or trailing separators, by its
+// bytes: a folder unpacked from a Windows archive keeps its name. A relative path is taken from the
+// process's current folder.
+FileName absoluteFolder(const FileName& folder);
+// Whether a folder (or a link to one) of that path exists.
+bool folderExists(const FileName& folder);
 
 // True when a regular file of that path exists; folders do not count.
 bool fileExists(const QString& path);
@@ -27,6 +34,6 @@ bool fileExists(const QString& path);
 // has it, else the one entry whose name is the same text after Unicode normalisation (NFC), such as
 // a Mac's decomposed 「ガイド.dat」 for a typed 「ガイド.dat」, or a name in code page 932 bytes shown as
 // the typed text, else the typed name.
-FileName typedName(const QString& folder, const QString& typed);
+FileName typedName(const FileName& folder, const QString& typed);
 
 } // namespace zelk

@@ -12,7 +12,7 @@ QByteArray workingCopyBytes(const QByteArray& data, const TextCodec& codec) {
     return codec.fileBytes(linesWithCrLf(data) + crLf());
 }
 
-LoadOutcome loaddata(PageTable& table, const QString& folder, const FileName& name,
+LoadOutcome loaddata(PageTable& table, const FileName& folder, const FileName& name,
                      StudyWindowSteps& window) {
     LoadOutcome outcome;
     table.setPageCount(0);
@@ -43,7 +43,7 @@ LoadOutcome loaddata(PageTable& table, const QString& folder, const FileName& na
     // The copy is never more open than the file it copies: a private file stays private in a
     // folder that others can read. It keeps the file's encoding: a UTF-16 file gets a UTF-16 copy.
     const WorkingPlace place(folder);
-    const QString workingCopy = dataPath(place.folder().path(), workingCopyName());
+    const QString workingCopy = dataPath(place.folder().path(), workingCopyName()).text();
     const Result written = writeOwnFile(place.folder(), workingCopyName(),
                                         {file.codec.fileBytes(buffer + crLf())}, place.access(file.access));
     if (!written) {

@@ -33,7 +33,8 @@ struct LoadOutcome {
 // window's steps and writes the working copy kpri.da1 (every line + CR LF, then one more CR LF).
 // When the data file cannot be opened the load stops with the indicator at "1/0". When the
 // working copy cannot be written the cards still show the file and still turn to their questions.
-LoadOutcome loaddata(PageTable& table, const QString& folder, const FileName& name, StudyWindowSteps& window);
+LoadOutcome loaddata(PageTable& table, const FileName& folder, const FileName& name,
+                     StudyWindowSteps& window);
 
 // The working copy's bytes for a data file's text as the readings take it, in the file's encoding.
 QByteArray workingCopyBytes(const QByteArray& data, const TextCodec& codec = {});

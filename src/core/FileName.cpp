@@ -2,22 +2,48 @@
 
 #include "core/Cp932.h"
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 
 namespace zelk {
 
 FileName::FileName(const QString& text) : m_bytes(text.toUtf8()), m_text(text) {}
 
-FileName FileName::joined(const QString& prefix, const FileName& rest) {
+FileName FileName::joined(const FileName& prefix, const FileName& rest) {
     FileName name;
-    name.m_bytes = prefix.toUtf8() + rest.m_bytes;
-    name.m_text = prefix + rest.m_text;
+    name.m_bytes = prefix.m_bytes + rest.m_bytes;
+    name.m_text = prefix.m_text + rest.m_text;
     return name;
+}
+
+FileName FileName::inFolder(const FileName& folder, const FileName& name) {
+    if (folder.m_bytes.endsWith('/'))
+        return joined(folder, name);
+    return joined(joined(folder, QStringLiteral("/")), name);
+}
+
+FileName FileName::folderPart() const {
+    const qsizetype slash = m_bytes.lastIndexOf('/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return fromBytes(m_bytes.left(slash));
+}
+
+FileName FileName::lastPart() const {
+    return fromBytes(m_bytes.mid(m_bytes.lastIndexOf('/') + 1));
 }
 
 FileName FileName::fromBytes(const QByteArray& bytes) {
     FileName name;
     name.m_bytes = bytes;
+    if (bytes.contains('/') && !QByteArrayView(bytes).isValidUtf8()) {
+        const QByteArrayList parts = bytes.split('/');
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            name.m_text += (i ? QStringLiteral("/") : QString()) + fromBytes(parts.at(i)).m_text;
+        return name;
+    }
     if (QByteArrayView(bytes).isValidUtf8()) {
         name.m_text = QString::fromUtf8(bytes);
         return name;

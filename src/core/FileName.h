@@ -14,11 +14,21 @@ public:
     // A name the learner typed or the program made: its bytes are its UTF-8.
     FileName(const QString& text); // NOLINT(google-explicit-constructor): names are typed as text
     // A name read from the system: UTF-8 when it is; else code page 932 when it decodes so
-    // without a fault; else its ASCII bytes as they are and every other byte as \xNN.
+    // without a fault; else its ASCII bytes as they are and every other byte as \xNN. A path is
+    // shown one name at a time, so a folder unpacked from a Windows archive inside a UTF-8 one
+    // reads right.
     static FileName fromBytes(const QByteArray& bytes);
 
-    // `prefix`, typed text such as a folder path, followed by `rest`, in bytes and in text alike.
-    static FileName joined(const QString& prefix, const FileName& rest);
+    // `prefix`, such as a folder path, followed by `rest`, in bytes and in text alike.
+    static FileName joined(const FileName& prefix, const FileName& rest);
+    // A path as a folder and a name in it: one separator between them, none added after a folder
+    // that ends with one (the root "/").
+    static FileName inFolder(const FileName& folder, const FileName& name);
+
+    // For a path: the folder part ("." when there is none, "/" for a name at the root) and the
+    // last name.
+    FileName folderPart() const;
+    FileName lastPart() const;
 
     const QByteArray& bytes() const { return m_bytes; }
     const QString& text() const { return m_text; }

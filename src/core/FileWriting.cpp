@@ -2,8 +2,7 @@
 
 #include "core/SystemText.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArrayList>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <algorithm>
@@ -107,8 +106,8 @@ QByteArray encoded(const FileName& name) {
     return name.bytes();
 }
 
-QString pathIn(const QString& folder, const FileName& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name.text() : folder + QLatin1Char('/') + name.text();
+QString pathIn(const FileName& folder, const FileName& name) {
+    return FileName::inFolder(folder, name).text();
 }
 
 qsizetype totalSize(std::initializer_list<QByteArrayView> pieces) {
@@ -327,7 +326,7 @@ bool isBareName(const FileName& name) {
 }
 
 // A name that stands for the folder itself or leads out of it.
-Result bareNameRefusal(const QString& folder, const FileName& name) {
+Result bareNameRefusal(const FileName& folder, const FileName& name) {
     if (name.isEmpty())
         return Result::failure(QStringLiteral("「%1」はフォルダです").arg(pathIn(folder, name)), EISDIR,
                                QStringLiteral("ファイル名が入力されていません。"));
@@ -370,9 +369,7 @@ SaveTarget followOwnLinks(std::unique_ptr<OpenFolder> folder, FileName name, boo
         // The target's own name keeps its bytes; its folder is reached as a path.
         const qsizetype slash = target.lastIndexOf('/');
         const FileName targetName = FileName::fromBytes(target.mid(slash + 1));
-        const QString targetFolder = slash < 0    ? QStringLiteral(".")
-                                     : slash == 0 ? QStringLiteral("/")
-                                                  : QFile::decodeName(target.left(slash));
+        const FileName targetFolder = FileName::fromBytes(target).folderPart();
         auto next = std::make_unique<OpenFolder>(*folder, targetFolder);
         struct stat targetStatus {};
         if (!next->ok() || targetName.isEmpty() ||
@@ -495,26 +492,27 @@ Result saveAtName(std::unique_ptr<OpenFolder> opened, const FileName& givenName,
 
 } // namespace
 
-OpenFolder::OpenFolder(const QString& path) : m_path(path) {
-    open(AT_FDCWD, path.isEmpty() ? QStringLiteral(".") : path);
+OpenFolder::OpenFolder(const FileName& path) : m_path(path) {
+    open(AT_FDCWD, path.isEmpty() ? FileName(QStringLiteral(".")) : path);
 }
 
-OpenFolder::OpenFolder(const OpenFolder& base, const QString& relativePath)
-    : m_path(relativePath.startsWith(QLatin1Char('/')) ? relativePath : pathIn(base.path(), relativePath)) {
+OpenFolder::OpenFolder(const OpenFolder& base, const FileName& relativePath)
+    : m_path(relativePath.bytes().startsWith('/') ? relativePath
+                                                  : FileName::inFolder(base.path(), relativePath)) {
     if (!base.ok()) {
         m_error = base.error();
         m_errno = base.m_errno;
         m_cause = base.m_cause;
         return;
     }
-    open(base.fd(), relativePath.isEmpty() ? QStringLiteral(".") : relativePath);
+    open(base.fd(), relativePath.isEmpty() ? FileName(QStringLiteral(".")) : relativePath);
 }
 
-void OpenFolder::open(int base, const QString& path) {
+void OpenFolder::open(int base, const FileName& path) {
     // One part of the path at a time, so that every link on the way is seen: one the user or the
     // system made is followed, one that somebody else planted in a shared folder is not.
     QByteArrayList parts = encoded(path).split('/');
-    int at = ::openat(base, path.startsWith(QLatin1Char('/')) ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int at = ::openat(base, path.bytes().startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     int links = 0;
     QString refusal;
     while (at >= 0 && !parts.isEmpty()) {
@@ -539,7 +537,8 @@ void OpenFolder::open(int base, const QString& path) {
             refusal = systemReason(error);
             m_errno = error;
         } else if (status.st_uid != ::geteuid() && status.st_uid != 0) {
-            refusal = QStringLiteral("別のユーザーのリンク「%1」を通ります").arg(QFile::decodeName(part));
+            refusal =
+                QStringLiteral("別のユーザーのリンク「%1」を通ります").arg(FileName::fromBytes(part).text());
             m_errno = ELOOP;
             m_cause = QStringLiteral("フォルダへの道に、ほかのユーザーが作ったリンクがあります。");
         } else if (size <= 0 || size >= target.size() || ++links > 40) {
@@ -565,7 +564,7 @@ void OpenFolder::open(int base, const QString& path) {
     }
     m_fd = at;
     if (m_fd < 0) {
-        m_error = QStringLiteral("フォルダ「%1」を開けません（%2）").arg(m_path, refusal);
+        m_error = QStringLiteral("フォルダ「%1」を開けません（%2）").arg(m_path.text(), refusal);
         if (m_cause.isEmpty())
             m_cause = causeOf(m_errno, Place::Folder);
     }
@@ -602,8 +601,8 @@ Result writeOwnFile(const OpenFolder& folder, const FileName& name,
     return Result::success();
 }
 
-Result writeOwnFile(const QString& folder, const FileName& name, std::initializer_list<QByteArrayView> pieces,
-                    const FileAccess& source) {
+Result writeOwnFile(const FileName& folder, const FileName& name,
+                    std::initializer_list<QByteArrayView> pieces, const FileAccess& source) {
     return writeOwnFile(OpenFolder(folder), name, pieces, source);
 }
 
@@ -733,7 +732,7 @@ Result ScratchFile::renameTo(const FileName& newName) {
     return Result::success();
 }
 
-Result saveFileIn(const QString& folder, const FileName& name, QByteArrayView bytes, SaveRules rules) {
+Result saveFileIn(const FileName& folder, const FileName& name, QByteArrayView bytes, SaveRules rules) {
     if (Result named = bareNameRefusal(folder, name); !named)
         return named;
     auto opened = std::make_unique<OpenFolder>(folder);
@@ -742,14 +741,13 @@ Result saveFileIn(const QString& folder, const FileName& name, QByteArrayView by
     return saveAtName(std::move(opened), name, bytes, rules);
 }
 
-Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules) {
-    if (path.endsWith(QLatin1Char('/')))
-        return folderFailure(path);
-    const QFileInfo info(path);
-    return saveFileIn(info.path(), info.fileName(), bytes, rules);
+Result saveFile(const FileName& path, QByteArrayView bytes, SaveRules rules) {
+    if (path.bytes().endsWith('/'))
+        return folderFailure(path.text());
+    return saveFileIn(path.folderPart(), path.lastPart(), bytes, rules);
 }
 
-Result deleteFileIn(const QString& folder, const FileName& name) {
+Result deleteFileIn(const FileName& folder, const FileName& name) {
     if (Result named = bareNameRefusal(folder, name); !named)
         return named;
     const OpenFolder opened(folder);
@@ -763,7 +761,7 @@ Result deleteFileIn(const QString& folder, const FileName& name) {
     return Result::success();
 }
 
-std::optional<QString> writeProtectedOwner(const QString& folder, const FileName& name) {
+std::optional<QString> writeProtectedOwner(const FileName& folder, const FileName& name) {
     if (!isBareName(name))
         return std::nullopt;
     const OpenFolder opened(folder);
@@ -782,23 +780,22 @@ std::optional<QString> writeProtectedOwner(const QString& folder, const FileName
     return QString::number(status.st_uid);
 }
 
-Result deleteFile(const QString& path) {
-    if (path.endsWith(QLatin1Char('/')))
-        return folderFailure(path);
-    const QFileInfo info(path);
-    return deleteFileIn(info.path(), info.fileName());
+Result deleteFile(const FileName& path) {
+    if (path.bytes().endsWith('/'))
+        return folderFailure(path.text());
+    return deleteFileIn(path.folderPart(), path.lastPart());
 }
 
-Result outputTargetRefusal(const QString& path) {
+Result outputTargetRefusal(const FileName& path) {
     struct stat status {};
     if (::lstat(encoded(path).constData(), &status) != 0)
         return Result::success();
     if (S_ISLNK(status.st_mode))
-        return linkFailure(path);
+        return linkFailure(path.text());
     if (S_ISDIR(status.st_mode))
-        return folderFailure(path);
+        return folderFailure(path.text());
     if (!S_ISREG(status.st_mode))
-        return unusualFailure(path);
+        return unusualFailure(path.text());
     return Result::success();
 }
 

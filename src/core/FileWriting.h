@@ -20,9 +20,9 @@ namespace zelk {
 // system made, never through one that somebody else owns.
 class OpenFolder {
 public:
-    explicit OpenFolder(const QString& path);
+    explicit OpenFolder(const FileName& path);
     // A folder given relative to `base` (or as an absolute path).
-    OpenFolder(const OpenFolder& base, const QString& relativePath);
+    OpenFolder(const OpenFolder& base, const FileName& relativePath);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
@@ -31,13 +31,13 @@ public:
     const QString& error() const { return m_error; }
     // Why the folder could not be opened, with its error number and cause.
     Result failure() const;
-    const QString& path() const { return m_path; }
+    const FileName& path() const { return m_path; }
     int fd() const { return m_fd; }
 
 private:
-    void open(int base, const QString& path);
+    void open(int base, const FileName& path);
 
-    QString m_path;
+    FileName m_path;
     QString m_error;
     int m_errno = 0;
     QString m_cause;
@@ -55,8 +55,8 @@ private:
 // be cleared is a failure.
 Result writeOwnFile(const OpenFolder& folder, const FileName& name,
                     std::initializer_list<QByteArrayView> pieces, const FileAccess& source);
-Result writeOwnFile(const QString& folder, const FileName& name, std::initializer_list<QByteArrayView> pieces,
-                    const FileAccess& source);
+Result writeOwnFile(const FileName& folder, const FileName& name,
+                    std::initializer_list<QByteArrayView> pieces, const FileAccess& source);
 
 // Reads the program's own file `name` whole, never through a link.
 FileBytes readOwnFile(const OpenFolder& folder, const FileName& name);
@@ -123,21 +123,21 @@ struct SaveRules {
 // folder where no new file can be made, an existing file is overwritten in place: the room for the
 // new bytes is taken first, and a write that fails all the same puts the old bytes back. A name
 // that holds a path separator, a folder, a device or a pipe is refused.
-Result saveFileIn(const QString& folder, const FileName& name, QByteArrayView bytes, SaveRules rules);
+Result saveFileIn(const FileName& folder, const FileName& name, QByteArrayView bytes, SaveRules rules);
 // The same for a path, split into its folder and its name.
-Result saveFile(const QString& path, QByteArrayView bytes, SaveRules rules);
+Result saveFile(const FileName& path, QByteArrayView bytes, SaveRules rules);
 
 // Deletes the file `name` in `folder` (a link itself, not what it points to); a folder, a missing
 // file or a name that holds a path separator is a failure.
-Result deleteFileIn(const QString& folder, const FileName& name);
-Result deleteFile(const QString& path);
+Result deleteFileIn(const FileName& folder, const FileName& name);
+Result deleteFile(const FileName& path);
 
 // The owner's name of the file `name` in `folder` when it is a regular file that the user may not
 // write (a deletion then asks as `rm` does); nothing for a writable file, a link or no file.
-std::optional<QString> writeProtectedOwner(const QString& folder, const FileName& name);
+std::optional<QString> writeProtectedOwner(const FileName& folder, const FileName& name);
 
 // Why no output may be written at `path`, checked before a command starts writing: a link (never
 // written through), a folder, a device or a pipe. Success when the name is free or a regular file.
-Result outputTargetRefusal(const QString& path);
+Result outputTargetRefusal(const FileName& path);
 
 } // namespace zelk

@@ -98,8 +98,8 @@ int drawLineNumber(RandomSource& random, const int* drawnBefore, int count) {
     }
 }
 
-ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const FileName& selectedName, RandomSource& random,
-                                    ShuffleBoxes& boxes, bool loadedHere) {
+ShuffleOutcome shuffleToWorkingCopy(const FileName& folder, const FileName& selectedName,
+                                    RandomSource& random, ShuffleBoxes& boxes, bool loadedHere) {
     ShuffleOutcome outcome;
     const WorkingPlace place(folder);
     const OpenFolder& workingFolder = place.folder();
@@ -193,7 +193,7 @@ ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const FileName& selec
     return outcome;
 }
 
-ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
+ShuffleOutcome reloadShuffled(PageTable& table, const FileName& folder, const QByteArray& buffer,
                               StudyWindowSteps& window, const FileAccess& source) {
     ShuffleOutcome outcome;
     table.setPageCount(0);

@@ -25,14 +25,14 @@ struct ShuffleOutcome {
 // the result in kpri.da0 and rename it to kpri.da1. Every file is closed before the next is opened.
 // The working files are where WorkingPlace keeps them for `folder`. A missing kpri.da1 fails the
 // shuffle (nothing was loaded) unless `loadedHere`: the window has loaded a file from this folder.
-ShuffleOutcome shuffleToWorkingCopy(const QString& folder, const FileName& selectedName, RandomSource& random,
-                                    ShuffleBoxes& boxes, bool loadedHere = false);
+ShuffleOutcome shuffleToWorkingCopy(const FileName& folder, const FileName& selectedName,
+                                    RandomSource& random, ShuffleBoxes& boxes, bool loadedHere = false);
 
 // A study window's reload after the rename: page count 0, kpri.da1 read by the page reading,
 // "並べ替え済み" as the file name, page 1 shown, indicator updated, kpri.da1 rewritten from the
 // buffer, no more open than the data file `source`. Fails only when kpri.da1 cannot be opened;
 // the cards' faces are left alone.
-ShuffleOutcome reloadShuffled(PageTable& table, const QString& folder, const QByteArray& buffer,
+ShuffleOutcome reloadShuffled(PageTable& table, const FileName& folder, const QByteArray& buffer,
                               StudyWindowSteps& window, const FileAccess& source = {});
 
 // The draw for one position: candidates int(100 × u), taken until one is 4..13 and not drawn

@@ -38,9 +38,11 @@ bool makePrivateFolder(const OpenFolder& parent, const QString& name) {
 
 } // namespace
 
-QString WorkingPlace::privateFolderPath(const QString& dataFolder) {
+QString WorkingPlace::privateFolderPath(const FileName& dataFolder) {
     // The path's bytes, whatever they are, give one short name; the same folder always the same.
-    const QByteArray path = QFile::encodeName(QFileInfo(dataFolder).absoluteFilePath());
+    const QByteArray path = dataFolder.bytes().startsWith('/')
+                                ? dataFolder.bytes()
+                                : QFile::encodeName(QDir::currentPath()) + '/' + dataFolder.bytes();
     const QByteArray name = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
     return cacheHome() + QStringLiteral("/zelkora/") + QString::fromLatin1(name);
 }
@@ -68,7 +70,7 @@ bool WorkingPlace::takesWorkingFiles(const OpenFolder& dataFolder) {
     return true;
 }
 
-WorkingPlace::WorkingPlace(const QString& dataFolder) : m_folder(std::make_unique<OpenFolder>(dataFolder)) {
+WorkingPlace::WorkingPlace(const FileName& dataFolder) : m_folder(std::make_unique<OpenFolder>(dataFolder)) {
     if (takesWorkingFiles(*m_folder))
         return;
     const QString place = privateFolderPath(dataFolder);

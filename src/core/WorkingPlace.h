@@ -16,7 +16,7 @@ namespace zelk {
 // shuffle and the editor's load all ask here, so they find the same files.
 class WorkingPlace {
 public:
-    explicit WorkingPlace(const QString& dataFolder);
+    explicit WorkingPlace(const FileName& dataFolder);
 
     const OpenFolder& folder() const { return *m_folder; }
     bool inDataFolder() const { return m_inDataFolder; }
@@ -26,7 +26,7 @@ public:
 
     // The private folder for a data folder, made when missing: $XDG_CACHE_HOME/zelkora/NAME, where
     // NAME stands for the data folder's path.
-    static QString privateFolderPath(const QString& dataFolder);
+    static QString privateFolderPath(const FileName& dataFolder);
     // Whether the working files may be written in the open data folder: the learner may make files
     // there, and no working file of somebody else's stands where a sticky folder keeps it.
     static bool takesWorkingFiles(const OpenFolder& dataFolder);

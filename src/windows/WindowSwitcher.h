@@ -116,7 +116,7 @@ private:
     QPointer<WaitNotice> m_notice;
     QPointer<AboutBox> m_about;
     QObject* m_closing = nullptr; // the window the switcher is closing now
-    QString m_startFile;          // the file the first main window opens
+    FileName m_startFile;         // the file the first main window opens
     bool m_endCheckQueued = false;
     bool m_mainQueued = false;
     bool m_ended = false;

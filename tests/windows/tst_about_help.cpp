@@ -426,7 +426,7 @@ void TestAboutHelp::helpLooksInTheDataFolderOnly() {
         auto* folders = mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"));
         QVERIFY(folders);
         folders->setPath(later.path());
-        QCOMPARE(QDir(folders->path()).canonicalPath(), QDir(later.path()).canonicalPath());
+        QCOMPARE(QDir(folders->path().text()).canonicalPath(), QDir(later.path()).canonicalPath());
     } else {
         QVERIFY(QDir::setCurrent(later.path()));
     }

@@ -285,7 +285,7 @@ void EditorTest::window() {
     EditorWindow fresh(&t.owner);
     QVERIFY(fresh.findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty());
     QVERIFY(fresh.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText().isEmpty());
-    QCOMPARE(fresh.findChild<FolderList*>(QStringLiteral("Dir1"))->path(), QDir::currentPath());
+    QCOMPARE(fresh.findChild<FolderList*>(QStringLiteral("Dir1"))->path().text(), QDir::currentPath());
 }
 
 void EditorTest::controls_data() {
@@ -1627,7 +1627,7 @@ void EditorTest::freshEditorAfterSaveOrDelete() {
     QCOMPARE(fresh->parentWidget(), main.data());
     QVERIFY(fresh->findChild<QLineEdit*>(QStringLiteral("Text1"))->text().isEmpty());
     QVERIFY(fresh->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText().isEmpty());
-    QCOMPARE(fresh->findChild<FolderList*>(QStringLiteral("Dir1"))->path(),
+    QCOMPARE(fresh->findChild<FolderList*>(QStringLiteral("Dir1"))->path().text(),
              QDir(start.path()).absolutePath());
     QVERIFY(!program.switcher.waitNotice());
 }

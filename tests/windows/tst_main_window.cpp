@@ -104,7 +104,7 @@ QStringList snapshot(QWidget* window) {
     state << panel(window, 1)->text() << panel(window, 2)->text();
     auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
     state << files->selectedName() << QString::number(files->count());
-    state << window->findChild<FolderList*>(QStringLiteral("Dir1"))->path();
+    state << window->findChild<FolderList*>(QStringLiteral("Dir1"))->path().text();
     for (const char* name : {"VScroll1", "HScroll1"})
         state << QString::number(window->findChild<QScrollBar*>(QString::fromLatin1(name))->value());
     return state;

@@ -40,6 +40,11 @@ QStringList pageFrom(const QString& where) {
     return page;
 }
 
+// Arguments as a shell gives them: typed text, in UTF-8.
+QList<FileName> typed(const QStringList& arguments) {
+    return QList<FileName>(arguments.begin(), arguments.end());
+}
+
 } // namespace
 
 class StartFileTest : public QObject {
@@ -62,7 +67,7 @@ private:
     void startWith(const QStringList& arguments);
     MainWindow* mainWindow() const { return m_switcher->mainWindow(); }
     QString shownFolder() const {
-        return mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"))->path();
+        return mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"))->path().text();
     }
     QString fileNameBox() const {
         return mainWindow()->findChild<QLineEdit*>(QStringLiteral("Textname"))->text();
@@ -117,7 +122,7 @@ void StartFileTest::cleanupTestCase() {
 }
 
 void StartFileTest::startWith(const QStringList& arguments) {
-    m_switcher->start(StartRequest::fromArguments(arguments, QDir::currentPath()));
+    m_switcher->start(StartRequest::fromArguments(typed(arguments), QDir::currentPath()));
     QTRY_VERIFY(mainWindow() && mainWindow()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     settle();
@@ -160,11 +165,11 @@ void StartFileTest::requestFromArguments() {
     const QString data = QDir(m_data->path()).absolutePath();
     for (QString& argument : arguments)
         argument.replace(QStringLiteral("DATA"), data);
-    const StartRequest request = StartRequest::fromArguments(arguments, m_start->path());
-    QCOMPARE(request.folder, folder == QLatin1String("=")
-                                 ? QDir(m_start->path()).absolutePath()
-                                 : QDir::cleanPath(data + QLatin1Char('/') + folder));
-    QCOMPARE(request.file, file.isEmpty() ? QString() : data + QLatin1Char('/') + file);
+    const StartRequest request = StartRequest::fromArguments(typed(arguments), m_start->path());
+    QCOMPARE(request.folder.text(), folder == QLatin1String("=")
+                                        ? QDir(m_start->path()).absolutePath()
+                                        : QDir::cleanPath(data + QLatin1Char('/') + folder));
+    QCOMPARE(request.file.text(), file.isEmpty() ? QString() : data + QLatin1Char('/') + file);
 }
 
 void StartFileTest::firstMainWindow_data() {
@@ -243,7 +248,7 @@ void StartFileTest::laterMainWindowsStartInTheFolderWithoutTheFile() {
     QTRY_VERIFY(m_switcher->oneCardWindow() && m_switcher->oneCardWindow()->isVisible());
     settle();
     OneCardWindow* oneCard = m_switcher->oneCardWindow();
-    QCOMPARE(oneCard->findChild<FolderList*>(QStringLiteral("Dir1"))->path(), data);
+    QCOMPARE(oneCard->findChild<FolderList*>(QStringLiteral("Dir1"))->path().text(), data);
     QCOMPARE(oneCard->study().cardBox(1, CardSlot::QuestionFace)->text(), QStringLiteral("問題１"));
 
     clickButton(oneCard, QStringLiteral("Command1"));

@@ -215,7 +215,7 @@ QString EditorWindow::utf8Question(const QString& character, int line) {
 }
 
 void EditorWindow::loadFile(const FileName& name) {
-    const QString folder = m_lists.dataFolder();
+    const FileName folder = m_lists.dataFolder();
     // No scratch file, or one that cannot go: the load carries on either way.
     const WorkingPlace place(folder);
     (void)clearOwnName(place.folder(), scratchFileName());
@@ -269,7 +269,7 @@ void EditorWindow::save() {
 }
 
 void EditorWindow::remove() {
-    const QString folder = m_lists.dataFolder();
+    const FileName folder = m_lists.dataFolder();
     const FileName name = nameInBox(folder);
     QString question = deleteQuestion();
     // A file its owner protected from writing (a teacher's, in a class folder) may still go with
@@ -286,7 +286,7 @@ void EditorWindow::remove() {
 }
 
 void EditorWindow::shuffle() {
-    const QString folder = m_lists.dataFolder();
+    const FileName folder = m_lists.dataFolder();
     const FileName name = m_lists.files->selectedFile();
     // The shuffle shows the file's lines in the edit box as it picks them: a file too large to
     // edit stays out of the box this way too.
@@ -317,7 +317,7 @@ void EditorWindow::showFileName(const QString& name) {
     Text1->setText(name);
 }
 
-FileName EditorWindow::nameInBox(const QString& folder) const {
+FileName EditorWindow::nameInBox(const FileName& folder) const {
     if (!m_shownName.isEmpty() && Text1->text() == m_shownName.text())
         return m_shownName;
     return typedName(folder, Text1->text());

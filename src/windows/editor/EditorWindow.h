@@ -86,13 +86,13 @@ private:
     void showBuffer(const QByteArray& text) override;
     // The file the name box means: the listed file it shows (by that file's own bytes), else the
     // name typed there.
-    FileName nameInBox(const QString& folder) const;
+    FileName nameInBox(const FileName& folder) const;
 
     // The form of the file loaded last, which a save keeps; a fresh editor writes code page 932
     // with CR LF.
     FileFormat m_format;
     // The data folder this editor loaded a file from last: its shuffle does not need kpri.da1.
-    QString m_loadedFolder;
+    FileName m_loadedFolder;
     // The listed file whose name the name box was given last.
     FileName m_shownName;
     // Who could read the file the text came from: a file the save makes is no more open.

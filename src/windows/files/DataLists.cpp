@@ -1,29 +1,29 @@
 #include "windows/files/DataLists.h"
 
+#include "core/DataFolder.h"
 #include "windows/files/DriveList.h"
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
 
 #include <QAbstractItemView>
-#include <QDir>
 
 namespace zelk {
 
 namespace {
 
-QString& chosenStartFolder() {
-    static QString folder;
+FileName& chosenStartFolder() {
+    static FileName folder;
     return folder;
 }
 
 } // namespace
 
-void DataLists::setStartFolder(const QString& folder) {
+void DataLists::setStartFolder(const FileName& folder) {
     chosenStartFolder() = folder;
 }
 
-QString DataLists::startFolder() {
-    return chosenStartFolder().isEmpty() ? QDir::currentPath() : chosenStartFolder();
+FileName DataLists::startFolder() {
+    return chosenStartFolder().isEmpty() ? absoluteFolder(QStringLiteral(".")) : chosenStartFolder();
 }
 
 DataLists DataLists::create(QWidget* parent) {
@@ -44,13 +44,13 @@ DataLists DataLists::create(QWidget* parent) {
     QObject::connect(lists.drive, &DriveList::folderChosen, folder, &FolderList::setPath);
     QObject::connect(folder, &FolderList::pathChanged, files, &FileList::setFolder);
 
-    const QString start = startFolder();
-    lists.drive->showVolumeOf(start);
+    const FileName start = startFolder();
+    lists.drive->showVolumeOf(start.text());
     folder->setPath(start);
     return lists;
 }
 
-QString DataLists::dataFolder() const {
+FileName DataLists::dataFolder() const {
     return folder->path();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "core/FileName.h"
 
 class QWidget;
 
@@ -20,10 +20,10 @@ struct DataLists {
     static DataLists create(QWidget* parent);
     // The folder every window's lists start at: the process's current folder unless the command
     // line named another one. Set once at start.
-    static void setStartFolder(const QString& folder);
-    static QString startFolder();
+    static void setStartFolder(const FileName& folder);
+    static FileName startFolder();
     // The folder the learner's data files are read from.
-    QString dataFolder() const;
+    FileName dataFolder() const;
 };
 
 } // namespace zelk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QComboBox>
 
 namespace zelk {
@@ -15,7 +17,7 @@ public:
     void showVolumeOf(const QString& folder);
 
 signals:
-    void folderChosen(const QString& folder);
+    void folderChosen(const FileName& folder);
 
 private:
     void fill();

@@ -22,7 +22,7 @@ bool hasDataFileExtension(QByteArrayView name) {
 
 // The data files of `folder`, sorted by name, case ignored; names that differ only in case keep a
 // fixed order among themselves.
-QList<FileName> dataFileNames(const QString& folder) {
+QList<FileName> dataFileNames(const FileName& folder) {
     QList<FileName> names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
     // Each name is folded once rather than in every comparison, into bytes that compare as fast as
     // memory does (UTF-8 keeps the order of the characters).
@@ -64,7 +64,7 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-void FileList::setFolder(const QString& folder) {
+void FileList::setFolder(const FileName& folder) {
     m_folder = folder;
     refresh();
 }

@@ -16,8 +16,8 @@ public:
 
     // Whether a file name matches "*.dat;*.txt", in any case.
     static bool isDataFileName(const QString& name);
-    QString folder() const { return m_folder; }
-    void setFolder(const QString& folder);
+    const FileName& folder() const { return m_folder; }
+    void setFolder(const FileName& folder);
     // The selected file, or the empty name when none is selected.
     FileName selectedFile() const;
     // The selected file's name as the list shows it.
@@ -34,7 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString m_folder;
+    FileName m_folder;
     // The listed names in the order of the rows, each with its bytes.
     QList<FileName> m_names;
     bool m_mouseDown = false;

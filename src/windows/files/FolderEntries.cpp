@@ -1,6 +1,5 @@
 #include "windows/files/FolderEntries.h"
 
-#include <QFile>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +7,10 @@
 
 namespace zelk {
 
-QList<FileName> folderEntryNames(const QString& folder, EntryKind kind, bool (*wanted)(QByteArrayView)) {
+QList<FileName> folderEntryNames(const FileName& folder, EntryKind kind, bool (*wanted)(QByteArrayView)) {
     QList<FileName> names;
-    const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.isEmpty() ? "." : folder.bytes().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return names;
     DIR* const dir = ::fdopendir(fd);

@@ -18,7 +18,7 @@ enum class EntryKind { File, Folder };
 // So a folder of a whole course, 100,000 files, reads in tens of milliseconds where a look at
 // every entry takes a second. Hidden names stay out, as in every file dialog. Each name keeps its
 // bytes, which need not be UTF-8. Unsorted.
-QList<FileName> folderEntryNames(const QString& folder, EntryKind kind,
+QList<FileName> folderEntryNames(const FileName& folder, EntryKind kind,
                                  bool (*wanted)(QByteArrayView) = nullptr);
 
 } // namespace zelk

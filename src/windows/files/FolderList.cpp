@@ -1,10 +1,10 @@
 #include "windows/files/FolderList.h"
 
+#include "core/DataFolder.h"
 #include "windows/files/FolderEntries.h"
 #include "windows/files/Volumes.h"
 
 #include <QCollator>
-#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <algorithm>
@@ -20,8 +20,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemDoubleClicked, this, &FolderList::openItem);
 }
 
-void FolderList::setPath(const QString& folder) {
-    m_path = QDir(folder).absolutePath();
+void FolderList::setPath(const FileName& folder) {
+    m_path = absoluteFolder(folder);
     volumes::rememberFolder(m_path);
     fill();
     emit pathChanged(m_path);
@@ -36,8 +36,8 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderList::openItem(QListWidgetItem* item) {
-    const QString target = item->data(PathRole).toString();
-    if (!target.isEmpty() && target != m_path)
+    const FileName target = FileName::fromBytes(item->data(PathRole).toByteArray());
+    if (!target.isEmpty() && !(target == m_path))
         setPath(target);
 }
 
@@ -45,40 +45,32 @@ void FolderList::fill() {
     clear();
     // The program's own folder picture: the desktop's icon theme costs memory and start-up time.
     const QIcon closed(QStringLiteral(":/icons/folder.svg"));
-    const QString root = volumes::rootOf(m_path);
+    const QString root = volumes::rootOf(m_path.text());
 
     // The chain from the volume's root down to the current folder.
-    QStringList chain;
-    for (QDir dir(m_path);;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.absolutePath() == root || dir.isRoot() || !dir.cdUp())
-            break;
-    }
+    QList<FileName> chain{m_path};
+    while (chain.first().text() != root && chain.first().bytes() != "/")
+        chain.prepend(chain.first().folderPart());
     int depth = 0;
-    for (const QString& folder : chain) {
-        const QString name = folder == root ? folder : QDir(folder).dirName();
+    for (const FileName& folder : chain) {
+        const QString name = folder.text() == root ? folder.text() : folder.lastPart().text();
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name, this);
-        item->setData(PathRole, folder);
+        item->setData(PathRole, folder.bytes());
         ++depth;
     }
     setCurrentRow(count() - 1);
 
     // Subfolders of the current folder; an unreadable folder simply has none.
     // Read without a look at every entry: the folder may hold a whole course's files.
-    const QDir current(m_path);
-    // Only folders whose names are UTF-8: the folder path is carried as text.
-    QStringList subfolders;
-    for (const FileName& name : folderEntryNames(m_path, EntryKind::Folder)) {
-        if (name.bytes() == name.text().toUtf8())
-            subfolders.append(name.text());
-    }
+    QList<FileName> subfolders = folderEntryNames(m_path, EntryKind::Folder);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(subfolders.begin(), subfolders.end(),
-              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    for (const QString& name : subfolders) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name, this);
-        item->setData(PathRole, current.absoluteFilePath(name));
+    std::sort(subfolders.begin(), subfolders.end(), [&collator](const FileName& a, const FileName& b) {
+        return collator.compare(a.text(), b.text()) < 0;
+    });
+    for (const FileName& name : std::as_const(subfolders)) {
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name.text(), this);
+        item->setData(PathRole, dataPath(m_path, name).bytes());
     }
 }
 

@@ -1,33 +1,38 @@
 #include "windows/files/StartRequest.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "core/DataFolder.h"
 
 namespace zelk {
 
-StartRequest StartRequest::fromArguments(const QStringList& arguments, const QString& currentFolder) {
-    QString name;
+StartRequest StartRequest::fromArguments(const QList<FileName>& arguments, const FileName& currentFolder) {
+    FileName name;
     bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnded && argument == QLatin1String("--")) {
+    for (const FileName& argument : arguments) {
+        if (!optionsEnded && argument.bytes() == "--") {
             optionsEnded = true;
             continue;
         }
-        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(QLatin1Char('-'))))
+        if (argument.isEmpty() || (!optionsEnded && argument.bytes().startsWith('-')))
             continue;
         name = argument;
         break;
     }
-    const QString current = QDir(currentFolder).absolutePath();
+    const FileName current = absoluteFolder(currentFolder);
     if (name.isEmpty())
         return {current, {}};
 
-    const QFileInfo target(QDir(current), name);
-    const QString path = QDir::cleanPath(target.absoluteFilePath());
-    if (target.isDir())
+    const FileName path = absoluteFolder(name.bytes().startsWith('/') ? name : dataPath(current, name));
+    if (folderExists(path))
         return {path, {}};
-    const QString folder = QDir::cleanPath(target.absolutePath());
-    return {QFileInfo(folder).isDir() ? folder : current, path};
+    const FileName folder = path.folderPart();
+    return {folderExists(folder) ? folder : current, path};
+}
+
+QList<FileName> StartRequest::givenArguments(int argc, const char* const* argv) {
+    QList<FileName> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(FileName::fromBytes(QByteArray(argv[i])));
+    return arguments;
 }
 
 } // namespace zelk

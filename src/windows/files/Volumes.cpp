@@ -1,5 +1,7 @@
 #include "windows/files/Volumes.h"
 
+#include "core/DataFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -9,8 +11,8 @@ namespace zelk::volumes {
 
 namespace {
 
-QHash<QString, QString>& lastFolders() {
-    static QHash<QString, QString> folders;
+QHash<QString, FileName>& lastFolders() {
+    static QHash<QString, FileName> folders;
     return folders;
 }
 
@@ -60,13 +62,13 @@ QString rootOf(const QString& folder) {
     return best;
 }
 
-void rememberFolder(const QString& folder) {
-    lastFolders().insert(rootOf(folder), folder);
+void rememberFolder(const FileName& folder) {
+    lastFolders().insert(rootOf(folder.text()), folder);
 }
 
-QString lastFolderOn(const QString& root) {
-    const QString folder = lastFolders().value(root, root);
-    return QFileInfo(folder).isDir() ? folder : root;
+FileName lastFolderOn(const QString& root) {
+    const FileName folder = lastFolders().value(root, root);
+    return folderExists(folder) ? folder : root;
 }
 
 } // namespace zelk::volumes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QStringList>
 
 namespace zelk {
@@ -14,9 +16,9 @@ QStringList roots();
 // The root of the volume that holds `folder`: the longest root it lies under.
 QString rootOf(const QString& folder);
 
-void rememberFolder(const QString& folder);
+void rememberFolder(const FileName& folder);
 // The folder last shown on the volume at `root` that still exists, or the root itself.
-QString lastFolderOn(const QString& root);
+FileName lastFolderOn(const QString& root);
 
 } // namespace volumes
 

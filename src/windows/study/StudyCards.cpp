@@ -1,5 +1,6 @@
 #include "windows/study/StudyCards.h"
 
+#include "core/DataFolder.h"
 #include "core/PageTable.h"
 #include "windows/common/Announcement.h"
 #include "windows/common/MessagePort.h"
@@ -10,8 +11,6 @@
 #include "windows/study/CardSlot.h"
 #include "windows/widgets/TextBox.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -157,7 +156,7 @@ void StudyCards::announceChange(const QString& what) {
 }
 
 void StudyCards::loadFile(const FileName& name) {
-    const QString folder = m_widgets.lists.dataFolder();
+    const FileName folder = m_widgets.lists.dataFolder();
     const LoadOutcome outcome = loaddata(m_table, folder, name, *this);
     if (outcome.failedStep != LoadStep::OpenDataFile) {
         m_loadedFolder = folder;
@@ -174,19 +173,19 @@ void StudyCards::loadFile(const FileName& name) {
     }
 }
 
-void StudyCards::openFile(const QString& path) {
-    const QFileInfo file(path);
-    if (QDir::cleanPath(file.absolutePath()) != m_widgets.lists.dataFolder()) {
+void StudyCards::openFile(const FileName& path) {
+    const FileName name = path.lastPart();
+    if (!(absoluteFolder(path.folderPart()) == m_widgets.lists.dataFolder())) {
         if (reportsLoadFailures)
-            showFailure(m_window, loadFailureText(file.fileName()));
+            showFailure(m_window, loadFailureText(name.text()));
         return;
     }
-    if (!m_widgets.lists.files->selectName(file.fileName()))
-        loadFile(file.fileName());
+    if (!m_widgets.lists.files->selectName(name))
+        loadFile(name);
 }
 
 void StudyCards::shuffle() {
-    const QString folder = m_widgets.lists.dataFolder();
+    const FileName folder = m_widgets.lists.dataFolder();
     ShuffleOutcome outcome =
         shuffleToWorkingCopy(folder, m_widgets.lists.files->selectedFile(), shuffleRandom(), *this,
                              !m_loadedFolder.isEmpty() && m_loadedFolder == folder);

@@ -73,7 +73,7 @@ public:
     // selected there and loaded, or loaded by name when the list does not show it (a name of
     // another pattern, a file gone). A file outside the data folder (its folder does not exist)
     // gets the load's message and loads nothing.
-    void openFile(const QString& path);
+    void openFile(const FileName& path);
     void shuffle();
 
     // StudyWindowSteps
@@ -116,7 +116,7 @@ private:
     Widgets m_widgets;
     QWidget* m_window;
     // The data folder this window loaded a file from last: its shuffle does not need kpri.da1.
-    QString m_loadedFolder;
+    FileName m_loadedFolder;
 };
 
 } // namespace zelk
