@@ -23,6 +23,8 @@ private slots:
     void fileExists();
     void typedName_data();
     void typedName();
+    void pathsKeepTheirBytes_data();
+    void pathsKeepTheirBytes();
 };
 
 void DataFolderTest::workingFileNames() {
@@ -125,6 +127,55 @@ void DataFolderTest::typedName() {
     for (const QByteArray& name : entries)
         ::unlink((folder + name).constData());
     QCOMPARE(found.bytes(), meant);
+}
+
+void DataFolderTest::pathsKeepTheirBytes_data() {
+    // A path as given, and what the program makes of it: the clean absolute path's bytes and the
+    // text it shows, its folder part and its last name.
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("absolute");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("folderPart");
+    QTest::addColumn<QString>("lastShown");
+
+    // 第1課 in code page 932, as a Japanese Windows archive unpacks it.
+    const QByteArray cp932 = "\x91\xe6"
+                             "1\x89\xdb";
+    QTest::newRow("code page 932 folder in a UTF-8 one")
+        << "/home/taro/授業/" + cp932 << "/home/taro/授業/" + cp932 << QStringLiteral("/home/taro/授業/第1課")
+        << QByteArray("/home/taro/授業") << QStringLiteral("第1課");
+    QTest::newRow("UTF-8 folder in a code page 932 one")
+        << "/media/usb/" + cp932 + "/練習"
+        << "/media/usb/" + cp932 + "/練習" << QStringLiteral("/media/usb/第1課/練習") << "/media/usb/" + cp932
+        << QStringLiteral("練習");
+    QTest::newRow("dots, doubled and trailing separators")
+        << "/media//usb/./x/../" + cp932 + "/"
+        << "/media/usb/" + cp932 << QStringLiteral("/media/usb/第1課") << QByteArray("/media/usb")
+        << QStringLiteral("第1課");
+    QTest::newRow("bytes of no encoding")
+        << QByteArray("/tmp/\xff\xfe") << QByteArray("/tmp/\xff\xfe") << QStringLiteral("/tmp/\\xFF\\xFE")
+        << QByteArray("/tmp") << QStringLiteral("\\xFF\\xFE");
+    QTest::newRow("root") << QByteArray("/") << QByteArray("/") << QStringLiteral("/") << QByteArray("/")
+                          << QString();
+    QTest::newRow("above the root stays at the root")
+        << QByteArray("/../..") << QByteArray("/") << QStringLiteral("/") << QByteArray("/") << QString();
+}
+
+void DataFolderTest::pathsKeepTheirBytes() {
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, absolute);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, folderPart);
+    QFETCH(QString, lastShown);
+    const FileName path = absoluteFolder(FileName::fromBytes(given));
+    QCOMPARE(path.bytes(), absolute);
+    QCOMPARE(path.text(), shown);
+    QCOMPARE(path.folderPart().bytes(), folderPart);
+    QCOMPARE(path.lastPart().text(), lastShown);
+    // A name in the folder keeps both its own bytes and the folder's.
+    const FileName file = zelk::dataPath(path, FileName::fromBytes("\x91\xe6.dat"));
+    QCOMPARE(file.bytes(), (absolute.endsWith('/') ? absolute : absolute + '/') + "\x91\xe6.dat");
+    QCOMPARE(file.text(), (shown.endsWith(u'/') ? shown : shown + u'/') + QStringLiteral("第.dat"));
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)

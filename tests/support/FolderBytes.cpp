@@ -2,13 +2,19 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
+#include <ftw.h>
 
 namespace zelk::test {
 
 QByteArrayList entryBytes(const QString& folder) {
+    return entryBytes(QFile::encodeName(folder));
+}
+
+QByteArrayList entryBytes(const QByteArray& folder) {
     QByteArrayList names;
-    if (DIR* const dir = ::opendir(QFile::encodeName(folder).constData())) {
+    if (DIR* const dir = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
             if (name != "." && name != "..")
@@ -18,6 +24,16 @@ QByteArrayList entryBytes(const QString& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void removeTree(const QByteArray& path) {
+    ::nftw(
+        path.constData(),
+        [](const char* entry, const struct stat*, int, struct FTW*) {
+            (void)::remove(entry);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace zelk::test

@@ -87,7 +87,7 @@ bool writePathBytes(const QByteArray& path, const QByteArray& bytes) {
 // An editor over a plain owner window, with its lists moved to a data folder.
 class EditorUnderTest {
 public:
-    explicit EditorUnderTest(const QString& folder) {
+    explicit EditorUnderTest(const FileName& folder) {
         owner.resize(800, 600);
         owner.show();
         editor = new EditorWindow(&owner);
@@ -726,6 +726,7 @@ void EditorTest::typedNameMeansDecomposedFile() {
 
 void EditorTest::listedNamesSaveAndDeleteByTheirBytes_data() {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("subfolder"); // the file's folder in the data folder, or none
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QString>("shown");
     // 第1課.dat as a Japanese Windows archive unpacks it, and bytes that are no encoding at all.
@@ -733,27 +734,44 @@ void EditorTest::listedNamesSaveAndDeleteByTheirBytes_data() {
                              "1\x89\xdb.dat";
     const QByteArray noEncoding = "\xff\x80.dat";
     QTest::newRow("save, code page 932")
-        << QStringLiteral("Command3") << cp932 << QStringLiteral("第1課.dat");
+        << QStringLiteral("Command3") << QByteArray() << cp932 << QStringLiteral("第1課.dat");
     QTest::newRow("delete, code page 932")
-        << QStringLiteral("sakujyo") << cp932 << QStringLiteral("第1課.dat");
+        << QStringLiteral("sakujyo") << QByteArray() << cp932 << QStringLiteral("第1課.dat");
     QTest::newRow("save, no encoding")
-        << QStringLiteral("Command3") << noEncoding << QStringLiteral("\\xFF\\x80.dat");
+        << QStringLiteral("Command3") << QByteArray() << noEncoding << QStringLiteral("\\xFF\\x80.dat");
     QTest::newRow("delete, no encoding")
-        << QStringLiteral("sakujyo") << noEncoding << QStringLiteral("\\xFF\\x80.dat");
+        << QStringLiteral("sakujyo") << QByteArray() << noEncoding << QStringLiteral("\\xFF\\x80.dat");
+    // The folder 第1課 of the same archive.
+    const QByteArray cp932Folder = "\x91\xe6"
+                                   "1\x89\xdb";
+    QTest::newRow("save, in a folder in code page 932")
+        << QStringLiteral("Command3") << cp932Folder << cp932 << QStringLiteral("第1課.dat");
+    QTest::newRow("delete, in a folder in code page 932")
+        << QStringLiteral("sakujyo") << cp932Folder << cp932 << QStringLiteral("第1課.dat");
 }
 
 void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
     // The name box shows the listed name; a save or a delete reaches that very file, not a new
     // one whose UTF-8 name looks the same.
     QFETCH(QString, button);
+    QFETCH(QByteArray, subfolder);
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
-    TempDataFolder folder;
-    const QByteArray path = QFile::encodeName(folder.path()) + '/' + name;
+    TempDataFolder data;
+    QByteArray folder = QFile::encodeName(data.path());
+    if (!subfolder.isEmpty()) {
+        folder += '/' + subfolder;
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    }
+    const QByteArray path = folder + '/' + name;
     QVERIFY(writePathBytes(path, sjis(QStringLiteral("古い")) + "\r\n"));
-    // The temporary folder's own clean-up reads names as text and would leave this one behind.
-    const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
-    EditorUnderTest t(folder.path());
+    // The temporary folder's own clean-up reads names as text and would leave these behind.
+    const auto removeFile = qScopeGuard([&] {
+        ::unlink(path.constData());
+        if (!subfolder.isEmpty())
+            zelk::test::removeTree(folder);
+    });
+    EditorUnderTest t(FileName::fromBytes(folder));
     QVERIFY(t.clickFile(shown));
     QCOMPARE(t.nameBox()->text(), shown);
     QCOMPARE(t.editText(), QStringLiteral("古い\n"));
@@ -767,7 +785,9 @@ void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
         QCOMPARE(readPathBytes(path), sjis(QStringLiteral("新しい")) + "\r\n");
     }
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(zelk::test::entryBytes(folder.path()), expected);
+    QCOMPARE(zelk::test::entryBytes(folder), expected);
+    if (!subfolder.isEmpty())
+        QCOMPARE(zelk::test::entryBytes(data.path()), QByteArrayList{subfolder});
 }
 
 void EditorTest::deleteRemovesNamedFile_data() {

@@ -6,12 +6,14 @@
 #include "core/PageTable.h"
 #include "core/WorkingPlace.h"
 #include "support/ChildProcess.h"
+#include "support/FolderBytes.h"
 #include "support/ScriptedRandom.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
 #include "support/UsbStick.h"
 #include "windows/common/Fonts.h"
 #include "windows/common/ShuffleRandom.h"
+#include "windows/files/FolderList.h"
 #include "windows/study/MainWindow.h"
 #include "windows/study/StudyCards.h"
 #include "windows/widgets/TextBox.h"
@@ -20,8 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -73,6 +80,8 @@ private slots:
 
     void loadAndShuffle_data();
     void loadAndShuffle();
+    void unpackedFoldersOpenByTheirBytes_data();
+    void unpackedFoldersOpenByTheirBytes();
 
 private:
     ScriptedMessages* m_messages = nullptr;
@@ -185,6 +194,95 @@ void LessonSticksTest::loadAndShuffle() {
         QCOMPARE(readBytes(stick.filePath(QStringLiteral("kpri.da1"))), result);
         QCOMPARE(entries(privateRoot), QStringList());
     }
+}
+
+void LessonSticksTest::unpackedFoldersOpenByTheirBytes_data() {
+    // The folders of an unpacked archive, from the outside in, each as its bytes and as the
+    // folder list shows it, and the lesson file in the last one.
+    QTest::addColumn<QByteArrayList>("folders");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("fileShown");
+
+    // 第1課 and 第1課.dat as a Japanese Windows archive unpacks them with Debian's unzip.
+    const QByteArray cp932 = "\x91\xe6"
+                             "1\x89\xdb";
+    QTest::newRow("code page 932 names") << QByteArrayList{cp932} << QStringList{QStringLiteral("第1課")}
+                                         << cp932 + ".dat" << QStringLiteral("第1課.dat");
+    QTest::newRow("a UTF-8 folder in a code page 932 one")
+        << QByteArrayList{cp932, "練習"} << QStringList{QStringLiteral("第1課"), QStringLiteral("練習")}
+        << QByteArray("unit1.dat") << QStringLiteral("unit1.dat");
+    QTest::newRow("bytes of no encoding")
+        << QByteArrayList{"\xff\xfe"} << QStringList{QStringLiteral("\\xFF\\xFE")} << QByteArray("\xfe.dat")
+        << QStringLiteral("\\xFE.dat");
+    QTest::newRow("decomposed, as a Mac writes them")
+        << QByteArrayList{"\xe3\x82\xab\xe3\x82\x99"} << QStringList{QStringLiteral("カ\u3099")}
+        << QByteArray("\xe3\x82\xab\xe3\x82\x99.dat") << QStringLiteral("カ\u3099.dat");
+}
+
+void LessonSticksTest::unpackedFoldersOpenByTheirBytes() {
+    QFETCH(QByteArrayList, folders);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, fileShown);
+    QTemporaryDir archive;
+    QVERIFY(archive.isValid());
+    QByteArray folder = QFile::encodeName(archive.path());
+    const auto removeUnpacked = qScopeGuard([top = folder + '/' + folders.first()] { removeTree(top); });
+    for (const QByteArray& name : folders) {
+        folder += '/' + name;
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    }
+    const QStringList page = TempDataFolder::page();
+    const QByteArray lesson = crlfLines(page);
+    const int fd = ::open((folder + '/' + file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, lesson.constData(), size_t(lesson.size())), ssize_t(lesson.size()));
+    ::close(fd);
+
+    PageTable table;
+    auto window = std::make_unique<MainWindow>(table);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    showFolder(window.get(), archive.path());
+    // The learner opens each folder in the folder list, where it shows by its name.
+    auto* folderList = window->findChild<FolderList*>(QStringLiteral("Dir1"));
+    for (const QString& name : shown) {
+        QListWidgetItem* item = nullptr;
+        for (int row = 0; row < folderList->count(); ++row)
+            if (folderList->item(row)->text().trimmed() == name)
+                item = folderList->item(row);
+        QVERIFY2(item, qPrintable(name));
+        folderList->setFocus();
+        folderList->setCurrentItem(item);
+        QTest::keyClick(folderList, Qt::Key_Return);
+    }
+    QCOMPARE(folderList->path().bytes(), folder);
+    QCOMPARE(folderList->currentItem()->text().trimmed(), shown.last());
+
+    setShuffleRandom(
+        std::make_unique<ScriptedRandom>(ScriptedRandom::forPermutation({13, 12, 11, 10, 9, 8, 7, 6, 5, 4})));
+    clickFile(window.get(), fileShown);
+    for (int field = 1; field <= 23; ++field)
+        QCOMPARE(window->study().fieldBox(field)->text(), page.at(field - 1));
+    window->shuffle();
+    const QStringList shuffled = reversedPairs(page);
+    for (int field = 1; field <= 23; ++field)
+        QCOMPARE(window->study().fieldBox(field)->text(), shuffled.at(field - 1));
+    QCOMPARE(m_messages->shown.size(), 0);
+    window.reset();
+
+    // The working copy went beside the lesson, into the folder of those very bytes.
+    QByteArrayList expected{file, "kpri.da1"};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(entryBytes(folder), expected);
+    QFile copy(QFile::decodeName(folder + "/kpri.da1"));
+    const int copyFd = ::open((folder + "/kpri.da1").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(copyFd >= 0);
+    QVERIFY(copy.open(copyFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(copy.readAll(), crlfLines(shuffled) + "\r\n");
+    // Nothing was made under a name that merely looks the same.
+    QCOMPARE(entryBytes(QFile::encodeName(archive.path())), QByteArrayList{folders.first()});
 }
 
 QTEST_MAIN(LessonSticksTest)

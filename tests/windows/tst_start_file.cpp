@@ -1,7 +1,9 @@
 // `zelkora FILE` and `zelkora FOLDER`: where the lists start, which file the first main window
 // shows and selects, and what a name that cannot be loaded gives.
 
+#include "core/Cp932.h"
 #include "support/ChildProcess.h"
+#include "support/FolderBytes.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
 #include "windows/WindowSwitcher.h"
@@ -22,11 +24,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -60,11 +65,14 @@ private slots:
     void requestFromArguments();
     void firstMainWindow_data();
     void firstMainWindow();
+    void namesInCodePage932Bytes_data();
+    void namesInCodePage932Bytes();
     void laterMainWindowsStartInTheFolderWithoutTheFile();
     void unreadableFileGivesTheLoadMessage();
 
 private:
-    void startWith(const QStringList& arguments);
+    void startWith(const QStringList& arguments) { startWith(typed(arguments)); }
+    void startWith(const QList<FileName>& arguments);
     MainWindow* mainWindow() const { return m_switcher->mainWindow(); }
     QString shownFolder() const {
         return mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"))->path().text();
@@ -121,8 +129,8 @@ void StartFileTest::cleanupTestCase() {
     DataLists::setStartFolder(QString());
 }
 
-void StartFileTest::startWith(const QStringList& arguments) {
-    m_switcher->start(StartRequest::fromArguments(typed(arguments), QDir::currentPath()));
+void StartFileTest::startWith(const QList<FileName>& arguments) {
+    m_switcher->start(StartRequest::fromArguments(arguments, QDir::currentPath()));
     QTRY_VERIFY(mainWindow() && mainWindow()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     settle();
@@ -236,11 +244,46 @@ void StartFileTest::firstMainWindow() {
     QCOMPARE(visibleProgramWindows(), QStringList{QStringLiteral("zelkmain")});
 }
 
+void StartFileTest::namesInCodePage932Bytes_data() {
+    // What a file manager passes for a folder unpacked from a Japanese Windows archive: the
+    // names' own bytes, here 第1課 and 第1課.dat in code page 932.
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("the folder") << false;
+    QTest::newRow("a lesson in it") << true;
+}
+
+void StartFileTest::namesInCodePage932Bytes() {
+    QFETCH(bool, withFile);
+    const QByteArray cp932 = "\x91\xe6"
+                             "1\x89\xdb";
+    const QByteArray folder = QFile::encodeName(QDir(m_data->path()).absolutePath()) + '/' + cp932;
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto removeFolder = qScopeGuard([folder] { removeTree(folder); });
+    const QByteArray lesson = folder + '/' + cp932 + ".dat";
+    QFile file;
+    const int fd = ::open(lesson.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    for (const QString& line : pageFrom(QStringLiteral("第1課")))
+        file.write(Cp932::encode(line).bytes + "\r\n");
+    file.close();
+
+    startWith(QList<FileName>{FileName::fromBytes(withFile ? lesson : folder)});
+    QCOMPARE(mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"))->path().bytes(), folder);
+    QCOMPARE(shownFolder(), QDir(m_data->path()).absolutePath() + QStringLiteral("/第1課"));
+    QCOMPARE(fileNameBox(), withFile ? QStringLiteral("第1課.dat") : QString());
+    QCOMPARE(selectedFile(), withFile ? QStringLiteral("第1課.dat") : QString());
+    QCOMPARE(firstQuestion(), withFile ? QStringLiteral("第1課") : QStringLiteral("問題１"));
+    QVERIFY(m_messages->shown.isEmpty());
+    // The working copy went into that very folder, beside the lesson.
+    QCOMPARE(entryBytes(folder).contains("kpri.da1"), withFile);
+}
+
 // The file belongs to the first main window alone; every later window starts in its folder, as
 // the lists would at the folder the program was started in.
 void StartFileTest::laterMainWindowsStartInTheFolderWithoutTheFile() {
     const QString data = QDir(m_data->path()).absolutePath();
-    startWith({data + QStringLiteral("/lesson.dat")});
+    startWith(QStringList{data + QStringLiteral("/lesson.dat")});
     QCOMPARE(fileNameBox(), QStringLiteral("lesson.dat"));
     MainWindow* first = mainWindow();
 
@@ -298,7 +341,7 @@ void StartFileTest::unreadableFileGivesTheLoadMessage() {
     if (QFile(path).open(QIODevice::ReadOnly))
         QSKIP("this user reads a file of mode 000");
 
-    startWith({path});
+    startWith(QStringList{path});
     QCOMPARE(shownFolder(), QDir(m_data->path()).absolutePath());
     QCOMPARE(m_messages->shown.size(), 1);
     QCOMPARE(m_messages->shown.first().text, StudyCards::loadFailureText(QStringLiteral("lesson.dat")));
