@@ -108,7 +108,6 @@ struct FileRange {
     int numberInRun = 1;
 };
 
-// Ten pairs a file; each run starts a file of its own.
 // Makes the folder and the missing folders above it, by their bytes, as `mkdir -p` does; true when
 // the folder is there afterwards.
 bool makeFolders(const FileName& folder) {
@@ -119,6 +118,7 @@ bool makeFolders(const FileName& folder) {
     return folderExists(folder);
 }
 
+// Ten pairs a file; each run starts a file of its own.
 std::vector<FileRange> fileRanges(const std::vector<ImportPair>& pairs) {
     std::vector<FileRange> ranges;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
