@@ -35,6 +35,19 @@ FileName FileName::lastPart() const {
     return fromBytes(m_bytes.mid(m_bytes.lastIndexOf('/') + 1));
 }
 
+// No byte of a two-byte character in code page 932 is a dot, so the last dot ends the base name.
+FileName FileName::completeBaseName() const {
+    const FileName name = lastPart();
+    const qsizetype dot = name.m_bytes.lastIndexOf('.');
+    return dot < 0 ? name : fromBytes(name.m_bytes.left(dot));
+}
+
+QString FileName::suffix() const {
+    const FileName name = lastPart();
+    const qsizetype dot = name.m_bytes.lastIndexOf('.');
+    return dot < 0 ? QString() : fromBytes(name.m_bytes.mid(dot + 1)).text();
+}
+
 FileName FileName::fromBytes(const QByteArray& bytes) {
     FileName name;
     name.m_bytes = bytes;

@@ -29,6 +29,11 @@ public:
     // last name.
     FileName folderPart() const;
     FileName lastPart() const;
+    // For a file name: what comes before its last dot, and what after it ("第1課" and "csv" of
+    // "第1課.csv"); a name without a dot has no suffix. The dot is cut in bytes, so a name in code
+    // page 932 bytes keeps them.
+    FileName completeBaseName() const;
+    QString suffix() const;
 
     const QByteArray& bytes() const { return m_bytes; }
     const QString& text() const { return m_text; }

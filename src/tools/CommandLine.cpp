@@ -13,9 +13,13 @@ CommandLine::CommandLine(QString command, const char* help)
 
 void CommandLine::addOptions(const QList<QCommandLineOption>& options) {
     m_parser.addOptions(options);
+    for (const QCommandLineOption& option : options)
+        if (!option.valueName().isEmpty())
+            m_namesTakingValue += option.names();
 }
 
 std::optional<int> CommandLine::parse(const QStringList& arguments) {
+    m_arguments = arguments;
     if (!m_parser.parse(arguments)) {
         // The parser's own texts are English; the one a learner meets most is said in Japanese.
         const QStringList unknown = m_parser.unknownOptionNames();
@@ -72,6 +76,69 @@ QList<FileName> CommandLine::fileOperands() const {
         operands.append(next < given.size() ? given.at(next++) : FileName(text));
     }
     return operands;
+}
+
+FileName CommandLine::givenArgument(qsizetype index) const {
+    // The parsed list is the program and its command as one argument, then the rest as given.
+    const QList<FileName>& given = givenArguments();
+    const QString& text = m_arguments.at(index);
+    if (index > 0 && index + 1 < given.size() && given.at(index + 1).text() == text)
+        return given.at(index + 1);
+    return FileName(text);
+}
+
+FileName CommandLine::fileValue(const QCommandLineOption& option) const {
+    // The arguments are read as the parser reads them, to find the one that holds the last value
+    // and where in it the value starts; its bytes are then taken from there.
+    const QStringList names = option.names();
+    qsizetype holder = -1;
+    qsizetype start = 0;
+    const auto found = [&](const QString& name, qsizetype index, qsizetype from) {
+        if (names.contains(name)) {
+            holder = index;
+            start = from;
+        }
+    };
+    for (qsizetype i = 1; i < m_arguments.size(); ++i) {
+        const QString& argument = m_arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (argument.startsWith(u"--")) {
+            const qsizetype equals = argument.indexOf(u'=');
+            const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+            if (!m_namesTakingValue.contains(name))
+                continue;
+            if (equals >= 0) {
+                found(name, i, equals + 1);
+            } else {
+                found(name, i + 1, 0);
+                ++i;
+            }
+        } else if (argument.startsWith(u'-')) {
+            // Short options may be run together; one that takes a value takes the rest of the
+            // argument ("-oVALUE", "-o=VALUE") or else the next one.
+            for (qsizetype pos = 1; pos < argument.size(); ++pos) {
+                const QString name = argument.mid(pos, 1);
+                if (!m_namesTakingValue.contains(name))
+                    continue;
+                if (pos + 1 < argument.size()) {
+                    found(name, i, pos + 1 + (argument.at(pos + 1) == u'=' ? 1 : 0));
+                } else {
+                    found(name, i + 1, 0);
+                    ++i;
+                }
+                break;
+            }
+        }
+    }
+    const QString value = m_parser.value(option);
+    if (holder < 0 || holder >= m_arguments.size() || m_arguments.at(holder).mid(start) != value)
+        return FileName(value);
+    // What comes before the value is the option's ASCII name, one byte a character.
+    const FileName argument = givenArgument(holder);
+    if (!argument.bytes().startsWith(m_arguments.at(holder).left(start).toUtf8()))
+        return FileName(value);
+    return FileName::fromBytes(argument.bytes().mid(start));
 }
 
 QString CommandLine::versionLine() {

@@ -33,6 +33,9 @@ public:
     // The positional arguments as files, each opened by the bytes the shell gave (a name in code
     // page 932 bytes stays that name).
     QList<FileName> fileOperands() const;
+    // An option's value as a file or folder, with the bytes the shell gave, however it was given
+    // (-o VALUE, -oVALUE, --output VALUE, --output=VALUE); the last one counts, as for value().
+    FileName fileValue(const QCommandLineOption& option) const;
 
     // The program's arguments as the shell gave them, kept with their bytes; their texts are what
     // the parsing takes. Qt's own list of arguments would lose bytes that are not UTF-8.
@@ -46,12 +49,17 @@ public:
 
 private:
     static QList<FileName>& givenArguments();
+    // The argument at `index` of the parsed list as the shell gave it; one that was not given so
+    // (a test's own list) is taken as typed text.
+    FileName givenArgument(qsizetype index) const;
 
     QString m_command;
     const char* m_help;
     QCommandLineParser m_parser;
     QCommandLineOption m_helpOption;
     QCommandLineOption m_versionOption;
+    QStringList m_arguments;        // as parsed
+    QStringList m_namesTakingValue; // of the options that take a value
 };
 
 } // namespace zelk

@@ -12,7 +12,6 @@
 #include "tools/OutputSet.h"
 #include "tools/PackageWriter.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 #include <optional>
@@ -73,8 +72,8 @@ int runExport(const QStringList& arguments) {
     const QStringList files = commandLine.positionalArguments();
     if (files.isEmpty() || !commandLine.isSet(output))
         return commandLine.usageError(QStringLiteral("データファイルと -o OUT を指定してください"));
-    const QString outPath = commandLine.value(output);
-    QString formatName = QFileInfo(outPath).suffix().toLower();
+    const FileName outPath = commandLine.fileValue(output);
+    QString formatName = outPath.suffix().toLower();
     if (commandLine.isSet(format)) {
         formatName = commandLine.value(format).toLower();
         if (formatName != u"tsv" && formatName != u"csv" && formatName != u"apkg")
@@ -120,7 +119,7 @@ int runExport(const QStringList& arguments) {
             if (question.isEmpty() && answer.isEmpty())
                 continue;
             if (package)
-                cards.push_back({question, answer, tagText(QFileInfo(file).completeBaseName())});
+                cards.push_back({question, answer, tagText(operands.at(i).completeBaseName().text())});
             else
                 list += DelimitedList::formatRow({question, answer, tags.join(u' ')}, separator);
             ++pairs;
@@ -140,7 +139,7 @@ int runExport(const QStringList& arguments) {
     if (package) {
         QString deckName = commandLine.isSet(deck) ? commandLine.value(deck).trimmed() : firstTitle;
         if (deckName.isEmpty())
-            deckName = QFileInfo(outPath).completeBaseName();
+            deckName = outPath.completeBaseName().text();
         if (Result made = PackageWriter::write(deckName, cards, bytes); !made) {
             err << QStringLiteral("パッケージを作れません (%1)。何も書き出していません。\n")
                        .arg(made.message());
@@ -149,7 +148,7 @@ int runExport(const QStringList& arguments) {
     }
     OutputSet set;
     set.add(outPath, bytes);
-    if (const QStringList refusals = set.refusals(commandLine.isSet(force), files); !refusals.isEmpty()) {
+    if (const QStringList refusals = set.refusals(commandLine.isSet(force), operands); !refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';
         err << QStringLiteral("何も書き出していません。\n");
@@ -159,6 +158,6 @@ int runExport(const QStringList& arguments) {
         err << result.message() << '\n';
         return 2;
     }
-    out << QStringLiteral("%1: %2 組\n").arg(outPath).arg(pairCount);
+    out << QStringLiteral("%1: %2 組\n").arg(outPath.text()).arg(pairCount);
     return warnings == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "core/CardPage.h"
 #include "core/Cp932.h"
+#include "core/DataFolder.h"
 #include "core/TextCodec.h"
 #include "core/TextFiles.h"
 #include "tools/CommandLine.h"
@@ -16,11 +17,10 @@
 #include "tools/PageFile.h"
 #include "tools/ZipArchive.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -108,6 +108,16 @@ struct FileRange {
     int numberInRun = 1;
 };
 
+// Makes the folder and the missing folders above it, by their bytes, as `mkdir -p` does; true when
+// the folder is there afterwards.
+bool makeFolders(const FileName& folder) {
+    const QByteArray& path = folder.bytes();
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0777); // a folder that is there already is fine
+    ::mkdir(path.constData(), 0777);
+    return folderExists(folder);
+}
+
 // Ten pairs a file; each run starts a file of its own.
 std::vector<FileRange> fileRanges(const std::vector<ImportPair>& pairs) {
     std::vector<FileRange> ranges;
@@ -142,11 +152,11 @@ int runImport(const QStringList& arguments) {
     if (const std::optional<int> answered = commandLine.parse(arguments))
         return *answered;
     const QStringList positional = commandLine.positionalArguments();
-    if (positional.size() != 1 || !commandLine.isSet(output))
+    if (positional.size() != 1 || commandLine.value(output).isEmpty())
         return commandLine.usageError(QStringLiteral("一覧のファイルを1つと -o FOLDER を指定してください"));
     const QString listPath = positional.first();
     const FileName listFile = commandLine.fileOperands().first();
-    const QString folder = commandLine.value(output);
+    const FileName folder = commandLine.fileValue(output);
 
     std::optional<TextCodec> forcedCodec;
     if (commandLine.isSet(encoding)) {
@@ -166,7 +176,7 @@ int runImport(const QStringList& arguments) {
                 QStringLiteral("--separator は tab、comma、semicolon のどれかです"));
         listOptions.separator = *named;
     }
-    listOptions.extension = QFileInfo(listPath).suffix().toLower();
+    listOptions.extension = listFile.suffix().toLower();
     listOptions.headerRow = commandLine.isSet(header);
     PackageChoice choice;
     if (commandLine.isSet(fields)) {
@@ -191,10 +201,12 @@ int runImport(const QStringList& arguments) {
         return commandLine.usageError(
             QStringLiteral("--fields と --deck はパッケージのためのオプションです"));
 
-    QString stem = commandLine.isSet(name) ? commandLine.value(name) : QFileInfo(listPath).completeBaseName();
+    // The files are named after the list in its own bytes, so a list named in code page 932 gives
+    // files named so too.
+    FileName stem = commandLine.isSet(name) ? commandLine.fileValue(name) : listFile.completeBaseName();
     if (stem.isEmpty())
         stem = QStringLiteral("cards");
-    if (stem.contains(u'/') || stem == u"." || stem == u"..")
+    if (stem.bytes().contains('/') || stem.bytes() == "." || stem.bytes() == "..")
         return commandLine.usageError(QStringLiteral("--name にはフォルダを含まない名前を指定してください"));
 
     ImportPairs imported;
@@ -241,7 +253,7 @@ int runImport(const QStringList& arguments) {
     // Title and prompt follow the same rules as the list's texts; their warnings name the option.
     std::vector<QString> titles; // by run
     if (commandLine.isSet(title) || imported.runTitles.isEmpty())
-        titles.push_back(imported.safe(commandLine.isSet(title) ? commandLine.value(title) : stem, 0,
+        titles.push_back(imported.safe(commandLine.isSet(title) ? commandLine.value(title) : stem.text(), 0,
                                        QStringLiteral("--title")));
     else
         for (const QString& deckName : std::as_const(imported.runTitles))
@@ -322,8 +334,9 @@ int runImport(const QStringList& arguments) {
             if (!named.isEmpty())
                 warnings.push_back({0, lookAlikeWarning(named)});
         }
-        const QString fileName = QStringLiteral("%1-%2.dat").arg(stem).arg(n, digits, 10, QLatin1Char('0'));
-        files.add(QDir(folder).filePath(fileName), page.bytes);
+        const FileName fileName =
+            FileName::joined(stem, QStringLiteral("-%1.dat").arg(n, digits, 10, QLatin1Char('0')));
+        files.add(FileName::inFolder(folder, fileName), page.bytes);
         written.emplace_back(page.codec, int(end - first));
     }
 
@@ -343,15 +356,15 @@ int runImport(const QStringList& arguments) {
         return 2;
     }
 
-    const QStringList refusals = files.refusals(commandLine.isSet(force), {listPath});
+    const QStringList refusals = files.refusals(commandLine.isSet(force), {listFile});
     if (!refusals.isEmpty()) {
         for (const QString& refusal : refusals)
             err << refusal << '\n';
         err << QStringLiteral("何も書き込んでいません。\n");
         return 2;
     }
-    if (!QDir().mkpath(folder)) {
-        err << QStringLiteral("フォルダ「%1」を作れません。何も書き込んでいません。\n").arg(folder);
+    if (!makeFolders(folder)) {
+        err << QStringLiteral("フォルダ「%1」を作れません。何も書き込んでいません。\n").arg(folder.text());
         return 2;
     }
     if (Result result = files.write(commandLine.isSet(force)); !result) {
@@ -360,7 +373,7 @@ int runImport(const QStringList& arguments) {
     }
     for (std::size_t i = 0; i < files.files().size(); ++i)
         out << QStringLiteral("%1: %2 組 (%3)\n")
-                   .arg(files.files()[i].path)
+                   .arg(files.files()[i].path.text())
                    .arg(written[i].second)
                    .arg(encodingName(written[i].first));
     return warnings.empty() ? 0 : 1;

@@ -2,61 +2,68 @@
 
 #include "core/FileWriting.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QList>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace zelk {
 
 namespace {
 
-QString quotedNames(const QStringList& paths) {
+QString quotedNames(const QList<FileName>& paths) {
     QString names;
-    for (const QString& path : paths)
-        names += QStringLiteral("「%1」").arg(path);
+    for (const FileName& path : paths)
+        names += QStringLiteral("「%1」").arg(path.text());
     return names;
+}
+
+// Whether anything has that name, a link that points nowhere too.
+bool nameTaken(const FileName& path) {
+    struct stat status {};
+    return ::lstat(path.bytes().constData(), &status) == 0;
 }
 
 } // namespace
 
-QString sameFileAsInput(const QString& output, const QStringList& inputs) {
-    const std::filesystem::path outputPath(QFile::encodeName(output).toStdString());
-    for (const QString& input : inputs) {
+QString sameFileAsInput(const FileName& output, const QList<FileName>& inputs) {
+    const std::filesystem::path outputPath(output.bytes().toStdString());
+    for (const FileName& input : inputs) {
         std::error_code error;
-        if (std::filesystem::equivalent(outputPath,
-                                        std::filesystem::path(QFile::encodeName(input).toStdString()), error))
+        if (std::filesystem::equivalent(outputPath, std::filesystem::path(input.bytes().toStdString()),
+                                        error))
             return QStringLiteral("データファイル「%1」と同じファイルです。別の名前を指定してください")
-                .arg(input);
+                .arg(input.text());
     }
     return QString();
 }
 
-QStringList OutputSet::refusals(bool replaceExisting, const QStringList& inputs) const {
+QStringList OutputSet::refusals(bool replaceExisting, const QList<FileName>& inputs) const {
     QStringList refusals;
     for (const OutputFile& file : m_files) {
         if (const QString same = sameFileAsInput(file.path, inputs); !same.isEmpty())
             refusals.append(same + QStringLiteral("。"));
         else if (Result target = outputTargetRefusal(file.path); !target)
             refusals.append(target.message() + QStringLiteral("。"));
-        else if (QFileInfo::exists(file.path) && !replaceExisting)
+        else if (nameTaken(file.path) && !replaceExisting)
             refusals.append(
                 QStringLiteral("「%1」はすでにあります。上書きするときは --force を付けてください。")
-                    .arg(file.path));
+                    .arg(file.path.text()));
     }
     return refusals;
 }
 
 Result OutputSet::write(bool replaceExisting) const {
-    QStringList created;
-    QStringList replaced;
+    QList<FileName> created;
+    QList<FileName> replaced;
     const SaveRules rules{.replaceExisting = replaceExisting, .writeThroughOwnLink = false};
     for (const OutputFile& file : m_files) {
-        const bool existed = QFileInfo::exists(file.path);
+        const bool existed = nameTaken(file.path);
         if (Result saved = saveFile(file.path, file.bytes, rules); !saved) {
-            QString message = QStringLiteral("「%1」を書き込めません (%2)。").arg(file.path, saved.message());
-            QStringList removed;
-            QStringList kept;
-            for (const QString& path : std::as_const(created))
+            QString message =
+                QStringLiteral("「%1」を書き込めません (%2)。").arg(file.path.text(), saved.message());
+            QList<FileName> removed;
+            QList<FileName> kept;
+            for (const FileName& path : std::as_const(created))
                 (deleteFile(path) ? removed : kept).append(path);
             if (!removed.isEmpty())
                 message += QStringLiteral("先に書き込んだ%1は削除しました。").arg(quotedNames(removed));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileName.h"
 #include "core/Result.h"
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 namespace zelk {
 
 struct OutputFile {
-    QString path;
+    FileName path;
     QByteArray bytes;
 };
 
@@ -23,17 +24,17 @@ struct OutputFile {
 // failure names them.
 // The refusal of an output that is one of the inputs, under any name or through a link; empty
 // when it is none of them.
-QString sameFileAsInput(const QString& output, const QStringList& inputs);
+QString sameFileAsInput(const FileName& output, const QList<FileName>& inputs);
 
 class OutputSet {
 public:
-    void add(QString path, QByteArray bytes) { m_files.push_back({std::move(path), std::move(bytes)}); }
+    void add(FileName path, QByteArray bytes) { m_files.push_back({std::move(path), std::move(bytes)}); }
     const std::vector<OutputFile>& files() const { return m_files; }
 
     // One sentence for each file that may not be written: one of the command's `inputs` (under any
     // name or link, whatever `replaceExisting` says), an existing file (unless `replaceExisting`),
     // a link, a folder or anything else that is not a regular file.
-    QStringList refusals(bool replaceExisting, const QStringList& inputs = {}) const;
+    QStringList refusals(bool replaceExisting, const QList<FileName>& inputs = {}) const;
     // Writes the files in order, stopping at the first failure.
     Result write(bool replaceExisting) const;
 

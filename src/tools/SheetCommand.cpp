@@ -52,15 +52,15 @@ void tell(const QString& message) {
     QTextStream(stderr) << message << QLatin1Char('\n');
 }
 
-int writeFailure(const QString& outputPath, const QString& reason) {
-    tell(QStringLiteral("PDF を書き出せません: %1（%2）").arg(outputPath, reason));
+int writeFailure(const zelk::FileName& outputPath, const QString& reason) {
+    tell(QStringLiteral("PDF を書き出せません: %1（%2）").arg(outputPath.text(), reason));
     return 1;
 }
 
 // Why the PDF may not go to `outputPath`, or nothing: a device, a pipe or a folder there would
 // swallow the sheet or block, a link would carry it somewhere else, and a data file there would be
 // lost.
-QString refusalOfOutput(const QString& outputPath, const QStringList& files) {
+QString refusalOfOutput(const zelk::FileName& outputPath, const QList<zelk::FileName>& files) {
     if (const zelk::Result target = zelk::outputTargetRefusal(outputPath); !target)
         return target.message();
     return zelk::sameFileAsInput(outputPath, files);
@@ -94,7 +94,7 @@ int runSheet(const QStringList& arguments) {
     const QStringList files = commandLine.positionalArguments();
     if (files.isEmpty())
         return commandLine.usageError(QStringLiteral("データファイルを指定してください"));
-    const QString outputPath = commandLine.value(output);
+    const zelk::FileName outputPath = commandLine.fileValue(output);
     if (outputPath.isEmpty())
         return commandLine.usageError(QStringLiteral("書き出す PDF ファイルを -o で指定してください"));
     const std::optional<int> h =
@@ -115,7 +115,8 @@ int runSheet(const QStringList& arguments) {
             QStringLiteral("--copies には 1 から 999 までの整数を指定してください: %1")
                 .arg(commandLine.value(copies)));
 
-    if (const QString refusal = refusalOfOutput(outputPath, files); !refusal.isEmpty())
+    const QList<zelk::FileName> operands = commandLine.fileOperands();
+    if (const QString refusal = refusalOfOutput(outputPath, operands); !refusal.isEmpty())
         return writeFailure(outputPath, refusal);
 
     zelk::installSheetFontSubstitution();
@@ -129,7 +130,6 @@ int runSheet(const QStringList& arguments) {
     zelk::setUpPdfPage(writer);
     zelk::PrinterSurface surface(writer);
     zelk::SheetSequence sheets(surface);
-    const QList<zelk::FileName> operands = commandLine.fileOperands();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& file = files.at(i);
         const zelk::FileBytes data = zelk::readFileBytes(operands.at(i));

@@ -309,16 +309,39 @@ expect_status 2 "check of a missing code page 932 name"
 if grep -qF "第2課.dat: 読み込めません" <<<"$errors"; then pass; else
   fail "check of a missing code page 932 name does not name 第2課.dat: '$errors'"
 fi
+# An output named as the input in code page 932 bytes is the input: refused even with --force,
+# said as 第1課.dat, and the data file keeps its bytes.
+for command in sheet export; do
+  force=() && [ "$command" = export ] && force=(--force) # sheet always replaces
+  run "$command" "$cp932_name" -o "$cp932_name" "${force[@]}"
+  expect_status "$([ "$command" = sheet ] && echo 1 || echo 2)" "$command onto its code page 932 input"
+  if grep -qF "データファイル「$work/第1課.dat」と同じファイルです" <<<"$errors"; then pass; else
+    fail "$command onto its code page 932 input does not name 第1課.dat: '$errors'"
+  fi
+  if cmp -s "$cp932_name" "$work/good.dat"; then pass; else fail "$command onto its code page 932 input changed it"; fi
+done
+# Imported files are named after the list in the list's own bytes, and said as 第1課-01.dat.
+expect_only_file() { # folder, name, what
+  local names
+  names=$(find "$1" -mindepth 1)
+  if [ "$names" = "$1/$2" ]; then pass; else fail "$3: the folder holds '$names'"; fi
+}
 printf '問,答\n' >"$work/"$'\x91\xe6''1'$'\x89\xdb''.csv'
 run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.csv' -o "$work/imported"
 expect_status 0 "import of a list with a code page 932 name"
-if [ -f "$work/imported/第1課-01.dat" ]; then pass; else fail "import of 第1課.csv made no 第1課-01.dat"; fi
+expect_only_file "$work/imported" $'\x91\xe6''1'$'\x89\xdb''-01.dat' "import of 第1課.csv"
+expect_output "$work/imported/第1課-01.dat: 1 組" "import of 第1課.csv"
 run export "$cp932_name" -o "$work/cp932-name.apkg"
 expect_status 0 "export of a package"
 mv "$work/cp932-name.apkg" "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg'
 run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.apkg' -o "$work/unpacked"
 expect_status 0 "import of a package with a code page 932 name"
-if [ -f "$work/unpacked/第1課-01.dat" ]; then pass; else fail "import of 第1課.apkg made no 第1課-01.dat"; fi
+expect_only_file "$work/unpacked" $'\x91\xe6''1'$'\x89\xdb''-01.dat' "import of 第1課.apkg"
+run import "$work/"$'\x91\xe6''1'$'\x89\xdb''.csv' -o "$work/imported"
+expect_status 2 "import of 第1課.csv once more"
+if grep -qF "「$work/imported/第1課-01.dat」はすでにあります" <<<"$errors"; then pass; else
+  fail "import of 第1課.csv once more does not name 第1課-01.dat: '$errors'"
+fi
 
 # One encoding per output: under an EUC-JP locale the system's error texts (EUC-JP there) come
 # out in UTF-8 like the rest, exactly as under ja_JP.UTF-8. The locales are made here.

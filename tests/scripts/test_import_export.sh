@@ -289,6 +289,8 @@ run import "$work/missing.csv" -o "$work/none"
 expect_status 2 "missing list"
 run import "$work/ten.tsv"
 expect_status 2 "import without -o"
+run import "$work/ten.tsv" -o ''
+expect_status 2 "import with an empty -o"
 run import "$work/ten.tsv" -o "$work/none" --encoding latin1
 expect_status 2 "unknown encoding"
 run import "$work/ten.tsv" -o "$work/none" --name ../escape
