@@ -1,6 +1,5 @@
 #include "core/DataFolder.h"
 
-#include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
@@ -18,33 +17,6 @@ QString dataPath(const QString& folder, const QString& name) {
 
 FileName dataPath(const FileName& folder, const FileName& name) {
     return FileName::inFolder(folder, name);
-}
-
-FileName absoluteFolder(const FileName& folder) {
-    QByteArray path = folder.bytes();
-    if (!path.startsWith('/')) {
-        QByteArray current(4096, '\0');
-        if (::getcwd(current.data(), size_t(current.size())))
-            path = QByteArray(current.constData()) + '/' + path;
-    }
-    QByteArrayList kept;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!kept.isEmpty())
-                kept.removeLast();
-            continue;
-        }
-        kept.append(part);
-    }
-    return FileName::fromBytes('/' + kept.join('/'));
-}
-
-bool folderExists(const FileName& folder) {
-    struct stat status {};
-    return ::stat(folder.bytes().isEmpty() ? "." : folder.bytes().constData(), &status) == 0 &&
-           S_ISDIR(status.st_mode);
 }
 
 bool fileExists(const QString& path) {

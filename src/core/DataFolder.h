@@ -20,13 +20,6 @@ QString dataPath(const QString& folder, const QString& name);
 // The same for a folder or a name kept in its own bytes.
 FileName dataPath(const FileName& folder, const FileName& name);
 
-// `folder` as an absolute path without "." or ".." parts, doubled or trailing separators, by its
-// bytes: a folder unpacked from a Windows archive keeps its name. A relative path is taken from the
-// process's current folder.
-FileName absoluteFolder(const FileName& folder);
-// Whether a folder (or a link to one) of that path exists.
-bool folderExists(const FileName& folder);
-
 // True when a regular file of that path exists; folders do not count.
 bool fileExists(const QString& path);
 

@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelk {
 
@@ -75,6 +77,33 @@ FileName FileName::fromBytes(const QByteArray& bytes) {
             name.m_text += QStringLiteral("\\x") + QString::number(value, 16).toUpper();
     }
     return name;
+}
+
+FileName FileName::absolutePath() const {
+    QByteArray path = m_bytes;
+    if (!path.startsWith('/')) {
+        QByteArray current(4096, '\0');
+        if (::getcwd(current.data(), size_t(current.size())))
+            path = QByteArray(current.constData()) + '/' + path;
+    }
+    QByteArrayList kept;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    return FileName::fromBytes('/' + kept.join('/'));
+}
+
+bool isFolder(const FileName& folder) {
+    struct stat status {};
+    return ::stat(folder.bytes().isEmpty() ? "." : folder.bytes().constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 } // namespace zelk

@@ -34,6 +34,9 @@ public:
     // page 932 bytes keeps them.
     FileName completeBaseName() const;
     QString suffix() const;
+    // The path made absolute (a relative one from the process's current folder) and clean of
+    // "." and ".." parts, doubled and trailing separators, by its bytes, never through a text.
+    FileName absolutePath() const;
 
     const QByteArray& bytes() const { return m_bytes; }
     const QString& text() const { return m_text; }
@@ -46,5 +49,8 @@ private:
     QByteArray m_bytes;
     QString m_text;
 };
+
+// Whether a folder, or a link to one, has that path.
+bool isFolder(const FileName& path);
 
 } // namespace zelk

@@ -40,7 +40,7 @@ bool makePrivateFolder(const OpenFolder& parent, const QString& name) {
 
 QString WorkingPlace::privateFolderPath(const FileName& dataFolder) {
     // The path's bytes, whatever they are, give one short name; the same folder always the same.
-    const QByteArray path = absoluteFolder(dataFolder).bytes();
+    const QByteArray path = dataFolder.absolutePath().bytes();
     const QByteArray name = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
     return cacheHome() + QStringLiteral("/zelkora/") + QString::fromLatin1(name);
 }

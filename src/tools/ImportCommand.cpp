@@ -115,7 +115,7 @@ bool makeFolders(const FileName& folder) {
     for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
         ::mkdir(path.left(slash).constData(), 0777); // a folder that is there already is fine
     ::mkdir(path.constData(), 0777);
-    return folderExists(folder);
+    return isFolder(folder);
 }
 
 // Ten pairs a file; each run starts a file of its own.

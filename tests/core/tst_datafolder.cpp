@@ -167,7 +167,7 @@ void DataFolderTest::pathsKeepTheirBytes() {
     QFETCH(QString, shown);
     QFETCH(QByteArray, folderPart);
     QFETCH(QString, lastShown);
-    const FileName path = absoluteFolder(FileName::fromBytes(given));
+    const FileName path = FileName::fromBytes(given).absolutePath();
     QCOMPARE(path.bytes(), absolute);
     QCOMPARE(path.text(), shown);
     QCOMPARE(path.folderPart().bytes(), folderPart);

@@ -1,6 +1,5 @@
 #include "windows/files/DataLists.h"
 
-#include "core/DataFolder.h"
 #include "windows/files/DriveList.h"
 #include "windows/files/FileList.h"
 #include "windows/files/FolderList.h"
@@ -23,7 +22,7 @@ void DataLists::setStartFolder(const FileName& folder) {
 }
 
 FileName DataLists::startFolder() {
-    return chosenStartFolder().isEmpty() ? absoluteFolder(QStringLiteral(".")) : chosenStartFolder();
+    return chosenStartFolder().isEmpty() ? FileName(QStringLiteral(".")).absolutePath() : chosenStartFolder();
 }
 
 DataLists DataLists::create(QWidget* parent) {

@@ -1,6 +1,5 @@
 #include "windows/files/FolderList.h"
 
-#include "core/DataFolder.h"
 #include "windows/files/FolderEntries.h"
 #include "windows/files/Volumes.h"
 
@@ -21,7 +20,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 }
 
 void FolderList::setPath(const FileName& folder) {
-    m_path = absoluteFolder(folder);
+    m_path = folder.absolutePath();
     volumes::rememberFolder(m_path);
     fill();
     emit pathChanged(m_path);
@@ -70,7 +69,7 @@ void FolderList::fill() {
     });
     for (const FileName& name : std::as_const(subfolders)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + name.text(), this);
-        item->setData(PathRole, dataPath(m_path, name).bytes());
+        item->setData(PathRole, FileName::inFolder(m_path, name).bytes());
     }
 }
 

@@ -1,7 +1,5 @@
 #include "windows/files/StartRequest.h"
 
-#include "core/DataFolder.h"
-
 namespace zelk {
 
 StartRequest StartRequest::fromArguments(const QList<FileName>& arguments, const FileName& currentFolder) {
@@ -17,15 +15,16 @@ StartRequest StartRequest::fromArguments(const QList<FileName>& arguments, const
         name = argument;
         break;
     }
-    const FileName current = absoluteFolder(currentFolder);
+    const FileName current = currentFolder.absolutePath();
     if (name.isEmpty())
         return {current, {}};
 
-    const FileName path = absoluteFolder(name.bytes().startsWith('/') ? name : dataPath(current, name));
-    if (folderExists(path))
+    const FileName path =
+        (name.bytes().startsWith('/') ? name : FileName::inFolder(current, name)).absolutePath();
+    if (isFolder(path))
         return {path, {}};
     const FileName folder = path.folderPart();
-    return {folderExists(folder) ? folder : current, path};
+    return {isFolder(folder) ? folder : current, path};
 }
 
 QList<FileName> StartRequest::givenArguments(int argc, const char* const* argv) {

@@ -1,7 +1,5 @@
 #include "windows/files/Volumes.h"
 
-#include "core/DataFolder.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -68,7 +66,7 @@ void rememberFolder(const FileName& folder) {
 
 FileName lastFolderOn(const QString& root) {
     const FileName folder = lastFolders().value(root, root);
-    return folderExists(folder) ? folder : root;
+    return isFolder(folder) ? folder : root;
 }
 
 } // namespace zelk::volumes

@@ -175,7 +175,7 @@ void StudyCards::loadFile(const FileName& name) {
 
 void StudyCards::openFile(const FileName& path) {
     const FileName name = path.lastPart();
-    if (!(absoluteFolder(path.folderPart()) == m_widgets.lists.dataFolder())) {
+    if (!(path.folderPart().absolutePath() == m_widgets.lists.dataFolder())) {
         if (reportsLoadFailures)
             showFailure(m_window, loadFailureText(name.text()));
         return;
