@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "windows/files/FileList.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -30,9 +31,10 @@ private slots:
     void clickOnTheSelectedNameReportsItAgain();
     void dragReportsWhereTheSelectionEnds();
     void refreshReportsNothing();
+    void screenReaderReadsTheShownNames();
 
 private:
-    QPoint centreOf(int row) const { return m_list->visualItemRect(m_list->item(row)).center(); }
+    QPoint centreOf(int row) const { return m_list->rowRect(row).center(); }
 
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<FileList> m_list;
@@ -60,7 +62,7 @@ void FileListTest::init() {
 void FileListTest::listsDataFilesOnlySortedByName() {
     QStringList names;
     for (int row = 0; row < m_list->count(); ++row)
-        names << m_list->item(row)->text();
+        names << m_list->nameAt(row).text();
     QCOMPARE(names, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
 }
 
@@ -99,7 +101,7 @@ void FileListTest::entriesOfEveryKind() {
     else if (kind == u"pipe")
         QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
     m_list->refresh();
-    QCOMPARE(m_list->findItems(name, Qt::MatchExactly).size(), listed ? 1 : 0);
+    QCOMPARE(m_list->rowOf(name) >= 0, listed);
     QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
 }
 
@@ -132,9 +134,9 @@ void FileListTest::namesKeepTheirBytes() {
     // The temporary folder's own clean-up reads names as text and would leave this one behind.
     const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
     m_list->refresh();
-    const QList<QListWidgetItem*> found = m_list->findItems(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    QCOMPARE(found.size(), 1);
-    m_list->setCurrentItem(found.first());
+    const int row = m_list->rowOf(shown);
+    QVERIFY(row >= 0);
+    m_list->setCurrentRow(row);
     QCOMPARE(m_reports->size(), 1);
     QCOMPARE(m_reports->first().at(0).value<FileName>().bytes(), bytes);
     QCOMPARE(m_list->selectedFile().bytes(), bytes);
@@ -182,6 +184,21 @@ void FileListTest::refreshReportsNothing() {
     m_reports->clear();
     m_list->refresh();
     QVERIFY(reported().isEmpty());
+}
+
+// Each row is read as the list shows it, and the selected row as the one in focus.
+void FileListTest::screenReaderReadsTheShownNames() {
+    m_list->setFocus();
+    m_list->setCurrentRow(1);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_list.get());
+    QVERIFY(face);
+    QStringList read;
+    for (int row = 0; row < face->childCount(); ++row)
+        read << face->child(row)->text(QAccessible::Name);
+    QCOMPARE(read, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+    QAccessibleInterface* focused = face->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("b.dat"));
 }
 
 QTEST_MAIN(FileListTest)
