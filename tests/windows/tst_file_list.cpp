@@ -22,6 +22,8 @@ class FileListTest : public QObject {
 private slots:
     void init();
     void listsDataFilesOnlySortedByName();
+    void sortsByFoldedName_data();
+    void sortsByFoldedName();
     void entriesOfEveryKind_data();
     void entriesOfEveryKind();
     void namesKeepTheirBytes_data();
@@ -64,6 +66,48 @@ void FileListTest::listsDataFilesOnlySortedByName() {
     for (int row = 0; row < m_list->count(); ++row)
         names << m_list->nameAt(row).text();
     QCOMPARE(names, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+}
+
+void FileListTest::sortsByFoldedName_data() {
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("alike but for case: by their bytes")
+        << QByteArrayList{"a.dat", "A.dat"} << QStringList{QStringLiteral("A.dat"), QStringLiteral("a.dat")};
+    QTest::newRow("a name before a longer one that starts with it")
+        << QByteArrayList{"a.dat.dat", "a.dat"}
+        << QStringList{QStringLiteral("a.dat"), QStringLiteral("a.dat.dat")};
+    QTest::newRow("accented capital as its small letter")
+        << QByteArrayList{"Émile.dat", "élan.dat", "eve.dat"}
+        << QStringList{QStringLiteral("eve.dat"), QStringLiteral("élan.dat"), QStringLiteral("Émile.dat")};
+    // 第1課.dat in code page 932, as a Japanese Windows archive unpacks, among UTF-8 names.
+    QTest::newRow("code page 932 by its shown name")
+        << QByteArrayList{"第2課.dat",
+                          "\x91\xe6"
+                          "1\x89\xdb.dat",
+                          "第0課.dat"}
+        << QStringList{QStringLiteral("第0課.dat"), QStringLiteral("第1課.dat"), QStringLiteral("第2課.dat")};
+}
+
+void FileListTest::sortsByFoldedName() {
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, shown);
+    const TempDataFolder folder;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/';
+    // The temporary folder's own clean-up reads names as text and would leave some behind.
+    const auto removeFiles = qScopeGuard([&] {
+        for (const QByteArray& name : std::as_const(files))
+            ::unlink((path + name).constData());
+    });
+    for (const QByteArray& name : std::as_const(files)) {
+        const int fd = ::open((path + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    m_list->setFolder(folder.path());
+    QStringList names;
+    for (int row = 0; row < m_list->count(); ++row)
+        names << m_list->nameAt(row).text();
+    QCOMPARE(names, shown);
 }
 
 void FileListTest::entriesOfEveryKind_data() {

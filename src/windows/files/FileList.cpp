@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QItemSelectionModel>
+#include <QStringEncoder>
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,21 +30,36 @@ bool hasDataFileExtension(QByteArrayView name) {
 QList<FileName> dataFileNames(const QString& folder) {
     QList<FileName> names = folderEntryNames(folder, EntryKind::File, hasDataFileExtension);
     // Each name is folded once rather than in every comparison, into bytes that compare as fast as
-    // memory does (UTF-8 keeps the order of the characters).
-    std::vector<std::pair<QByteArray, FileName>> keyed;
-    keyed.reserve(std::size_t(names.size()));
+    // memory does (UTF-8 keeps the order of the characters). The keys lie together in one buffer:
+    // the sort reads memory that is close, and 100,000 names need no allocation each.
+    struct Key {
+        std::size_t start; // of the folded name in `folded`
+        std::size_t size;
+        FileName name;
+    };
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::string folded;
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(names.size()));
     for (FileName& name : names) {
-        QByteArray key = name.text().toCaseFolded().toUtf8();
-        keyed.emplace_back(std::move(key), std::move(name));
+        const QString text = name.text().toCaseFolded();
+        const std::size_t start = folded.size();
+        folded.resize(start + std::size_t(toUtf8.requiredSpace(text.size())));
+        const char* const end = toUtf8.appendToBuffer(folded.data() + start, text);
+        folded.resize(std::size_t(end - folded.data()));
+        keys.push_back({start, folded.size() - start, std::move(name)});
     }
+    const auto foldedOf = [&folded](const Key& key) {
+        return std::string_view(folded).substr(key.start, key.size);
+    };
     // Names shown alike keep the order of their bytes.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order < 0 || (order == 0 && a.second.bytes() < b.second.bytes());
+    std::sort(keys.begin(), keys.end(), [&foldedOf](const Key& a, const Key& b) {
+        const int order = foldedOf(a).compare(foldedOf(b));
+        return order < 0 || (order == 0 && a.name.bytes() < b.name.bytes());
     });
     names.clear();
-    for (auto& [key, name] : keyed)
-        names.append(std::move(name));
+    for (Key& key : keys)
+        names.append(std::move(key.name));
     return names;
 }
 
