@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -26,6 +27,7 @@ private slots:
     void sortsByFoldedName();
     void entriesOfEveryKind_data();
     void entriesOfEveryKind();
+    void refreshAfterChoosingAFolderReadsItAgain();
     void namesKeepTheirBytes_data();
     void namesKeepTheirBytes();
     void keyboardMoveReportsTheNewSelection();
@@ -113,20 +115,22 @@ void FileListTest::sortsByFoldedName() {
 void FileListTest::entriesOfEveryKind_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("data file") << QStringLiteral("file") << true;
-    QTest::newRow("link to a data file") << QStringLiteral("file link") << true;
+    QTest::addColumn<bool>("subfolder"); // shown by the folder list
+    QTest::newRow("data file") << QStringLiteral("file") << true << false;
+    QTest::newRow("link to a data file") << QStringLiteral("file link") << true << false;
     // Listed, so that a click says that it cannot be read rather than nothing.
-    QTest::newRow("link to a device") << QStringLiteral("device link") << true;
-    QTest::newRow("link that points nowhere") << QStringLiteral("dangling link") << false;
-    QTest::newRow("folder with a data file's name") << QStringLiteral("folder") << false;
-    QTest::newRow("link to a folder") << QStringLiteral("folder link") << false;
-    QTest::newRow("hidden file (a Mac's ._ file)") << QStringLiteral("hidden") << false;
-    QTest::newRow("named pipe") << QStringLiteral("pipe") << false;
+    QTest::newRow("link to a device") << QStringLiteral("device link") << true << false;
+    QTest::newRow("link that points nowhere") << QStringLiteral("dangling link") << false << false;
+    QTest::newRow("folder with a data file's name") << QStringLiteral("folder") << false << true;
+    QTest::newRow("link to a folder") << QStringLiteral("folder link") << false << true;
+    QTest::newRow("hidden file (a Mac's ._ file)") << QStringLiteral("hidden") << false << false;
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << false << false;
 }
 
 void FileListTest::entriesOfEveryKind() {
     QFETCH(QString, kind);
     QFETCH(bool, listed);
+    QFETCH(bool, subfolder);
     const QString name = kind == u"hidden" ? QStringLiteral("._単語.dat") : QStringLiteral("単語.dat");
     const QString path = m_folder->filePath(name);
     const QByteArray encoded = QFile::encodeName(path);
@@ -147,6 +151,26 @@ void FileListTest::entriesOfEveryKind() {
     m_list->refresh();
     QCOMPARE(m_list->rowOf(name) >= 0, listed);
     QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
+
+    // Alike when the folder is chosen in the folder list, which reads it once for both lists.
+    m_list->setFolder(QString());
+    FolderList folders;
+    connect(&folders, &FolderList::pathChanged, m_list.get(), &FileList::setFolder);
+    folders.setPath(m_folder->path());
+    QCOMPARE(m_list->rowOf(name) >= 0, listed);
+    QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
+    QCOMPARE(folders.findItems(name, Qt::MatchEndsWith | Qt::MatchCaseSensitive).size(), subfolder ? 1 : 0);
+}
+
+// That one read lasts only while the folder is chosen: a file saved later shows on a refresh.
+void FileListTest::refreshAfterChoosingAFolderReadsItAgain() {
+    FolderList folders;
+    connect(&folders, &FolderList::pathChanged, m_list.get(), &FileList::setFolder);
+    folders.setPath(m_folder->path());
+    QCOMPARE(m_list->count(), 3);
+    m_folder->writeBytes(QStringLiteral("later.dat"), "x\r\n");
+    m_list->refresh();
+    QVERIFY(m_list->rowOf(QStringLiteral("later.dat")) >= 0);
 }
 
 void FileListTest::namesKeepTheirBytes_data() {
