@@ -141,9 +141,9 @@ CardSlot* cardIn(QWidget* window, int card) {
 void clickFileName(QWidget* window, const QString& name) {
     auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
     QVERIFY(files);
-    const QList<QListWidgetItem*> items = files->findItems(name, Qt::MatchExactly);
-    QVERIFY2(items.size() == 1, qPrintable(name));
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items.first()).center());
+    const int row = files->rowOf(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->rowRect(row).center());
 }
 
 } // namespace

@@ -110,11 +110,10 @@ public:
 
     // A mouse click on the name in the file list.
     bool clickFile(const QString& name) const {
-        const QList<QListWidgetItem*> items = files()->findItems(name, Qt::MatchExactly);
-        if (items.isEmpty())
+        const int row = files()->rowOf(name);
+        if (row < 0)
             return false;
-        const QRect rect = files()->visualItemRect(items.first());
-        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, files()->rowRect(row).center());
         return true;
     }
     void click(const char* button) const {
@@ -502,7 +501,7 @@ void EditorTest::loadOfVanishedFileKeepsText() {
     QCOMPARE(t.editText(), QStringLiteral("一つ目\n"));
     QVERIFY(!folder.exists(QStringLiteral("kpri.da1")));
     // The list shows the folder as it is now.
-    QVERIFY(t.files()->findItems(QStringLiteral("gone.dat"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(t.files()->rowOf(QStringLiteral("gone.dat")), -1);
     QVERIFY(t.editor->isVisible());
 
     // A save then writes that text under that name, and no file under the vanished one.
@@ -1626,9 +1625,9 @@ void EditorTest::freshEditorAfterSaveOrDelete() {
 
     editor->findChild<FolderList*>(QStringLiteral("Dir1"))->setPath(work.path());
     FileList* files = editor->findChild<FileList*>(QStringLiteral("File1"));
-    const QRect rect =
-        files->visualItemRect(files->findItems(QStringLiteral("data.dat"), Qt::MatchExactly).value(0));
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, rect.center());
+    const int row = files->rowOf(QStringLiteral("data.dat"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->rowRect(row).center());
     QCOMPARE(editor->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("data.dat"));
     QTest::mouseClick(editor->findChild<QAbstractButton*>(button), Qt::LeftButton);
     settle();

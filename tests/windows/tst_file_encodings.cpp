@@ -229,9 +229,9 @@ void FileEncodingsTest::unchangedEditorSave() {
     QSignalSpy reopened(editor, &EditorWindow::reopenRequested);
     editor->findChild<FolderList*>(QStringLiteral("Dir1"))->setPath(m_folder->path());
     auto* files = editor->findChild<FileList*>(QStringLiteral("File1"));
-    const QList<QListWidgetItem*> items = files->findItems(QStringLiteral("twin.dat"), Qt::MatchExactly);
-    QCOMPARE(items.size(), 1);
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items.first()).center());
+    const int row = files->rowOf(QStringLiteral("twin.dat"));
+    QVERIFY(row >= 0);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->rowRect(row).center());
     QCOMPARE(editor->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("twin.dat"));
 
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("Command3")), Qt::LeftButton);

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 #include "windows/files/FileList.h"
+#include "windows/files/FolderList.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -21,8 +23,11 @@ class FileListTest : public QObject {
 private slots:
     void init();
     void listsDataFilesOnlySortedByName();
+    void sortsByFoldedName_data();
+    void sortsByFoldedName();
     void entriesOfEveryKind_data();
     void entriesOfEveryKind();
+    void refreshAfterChoosingAFolderReadsItAgain();
     void namesKeepTheirBytes_data();
     void namesKeepTheirBytes();
     void keyboardMoveReportsTheNewSelection();
@@ -30,9 +35,10 @@ private slots:
     void clickOnTheSelectedNameReportsItAgain();
     void dragReportsWhereTheSelectionEnds();
     void refreshReportsNothing();
+    void screenReaderReadsTheShownNames();
 
 private:
-    QPoint centreOf(int row) const { return m_list->visualItemRect(m_list->item(row)).center(); }
+    QPoint centreOf(int row) const { return m_list->rowRect(row).center(); }
 
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<FileList> m_list;
@@ -60,27 +66,71 @@ void FileListTest::init() {
 void FileListTest::listsDataFilesOnlySortedByName() {
     QStringList names;
     for (int row = 0; row < m_list->count(); ++row)
-        names << m_list->item(row)->text();
+        names << m_list->nameAt(row).text();
     QCOMPARE(names, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+}
+
+void FileListTest::sortsByFoldedName_data() {
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("alike but for case: by their bytes")
+        << QByteArrayList{"a.dat", "A.dat"} << QStringList{QStringLiteral("A.dat"), QStringLiteral("a.dat")};
+    QTest::newRow("a name before a longer one that starts with it")
+        << QByteArrayList{"a.dat.dat", "a.dat"}
+        << QStringList{QStringLiteral("a.dat"), QStringLiteral("a.dat.dat")};
+    QTest::newRow("accented capital as its small letter")
+        << QByteArrayList{"Émile.dat", "élan.dat", "eve.dat"}
+        << QStringList{QStringLiteral("eve.dat"), QStringLiteral("élan.dat"), QStringLiteral("Émile.dat")};
+    // 第1課.dat in code page 932, as a Japanese Windows archive unpacks, among UTF-8 names.
+    QTest::newRow("code page 932 by its shown name")
+        << QByteArrayList{"第2課.dat",
+                          "\x91\xe6"
+                          "1\x89\xdb.dat",
+                          "第0課.dat"}
+        << QStringList{QStringLiteral("第0課.dat"), QStringLiteral("第1課.dat"), QStringLiteral("第2課.dat")};
+}
+
+void FileListTest::sortsByFoldedName() {
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, shown);
+    const TempDataFolder folder;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/';
+    // The temporary folder's own clean-up reads names as text and would leave some behind.
+    const auto removeFiles = qScopeGuard([&] {
+        for (const QByteArray& name : std::as_const(files))
+            ::unlink((path + name).constData());
+    });
+    for (const QByteArray& name : std::as_const(files)) {
+        const int fd = ::open((path + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    m_list->setFolder(folder.path());
+    QStringList names;
+    for (int row = 0; row < m_list->count(); ++row)
+        names << m_list->nameAt(row).text();
+    QCOMPARE(names, shown);
 }
 
 void FileListTest::entriesOfEveryKind_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("data file") << QStringLiteral("file") << true;
-    QTest::newRow("link to a data file") << QStringLiteral("file link") << true;
+    QTest::addColumn<bool>("subfolder"); // shown by the folder list
+    QTest::newRow("data file") << QStringLiteral("file") << true << false;
+    QTest::newRow("link to a data file") << QStringLiteral("file link") << true << false;
     // Listed, so that a click says that it cannot be read rather than nothing.
-    QTest::newRow("link to a device") << QStringLiteral("device link") << true;
-    QTest::newRow("link that points nowhere") << QStringLiteral("dangling link") << false;
-    QTest::newRow("folder with a data file's name") << QStringLiteral("folder") << false;
-    QTest::newRow("link to a folder") << QStringLiteral("folder link") << false;
-    QTest::newRow("hidden file (a Mac's ._ file)") << QStringLiteral("hidden") << false;
-    QTest::newRow("named pipe") << QStringLiteral("pipe") << false;
+    QTest::newRow("link to a device") << QStringLiteral("device link") << true << false;
+    QTest::newRow("link that points nowhere") << QStringLiteral("dangling link") << false << false;
+    QTest::newRow("folder with a data file's name") << QStringLiteral("folder") << false << true;
+    QTest::newRow("link to a folder") << QStringLiteral("folder link") << false << true;
+    QTest::newRow("hidden file (a Mac's ._ file)") << QStringLiteral("hidden") << false << false;
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << false << false;
 }
 
 void FileListTest::entriesOfEveryKind() {
     QFETCH(QString, kind);
     QFETCH(bool, listed);
+    QFETCH(bool, subfolder);
     const QString name = kind == u"hidden" ? QStringLiteral("._単語.dat") : QStringLiteral("単語.dat");
     const QString path = m_folder->filePath(name);
     const QByteArray encoded = QFile::encodeName(path);
@@ -99,8 +149,28 @@ void FileListTest::entriesOfEveryKind() {
     else if (kind == u"pipe")
         QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
     m_list->refresh();
-    QCOMPARE(m_list->findItems(name, Qt::MatchExactly).size(), listed ? 1 : 0);
+    QCOMPARE(m_list->rowOf(name) >= 0, listed);
     QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
+
+    // Alike when the folder is chosen in the folder list, which reads it once for both lists.
+    m_list->setFolder(QString());
+    FolderList folders;
+    connect(&folders, &FolderList::pathChanged, m_list.get(), &FileList::setFolder);
+    folders.setPath(m_folder->path());
+    QCOMPARE(m_list->rowOf(name) >= 0, listed);
+    QCOMPARE(m_list->count(), 3 + (listed ? 1 : 0));
+    QCOMPARE(folders.findItems(name, Qt::MatchEndsWith | Qt::MatchCaseSensitive).size(), subfolder ? 1 : 0);
+}
+
+// That one read lasts only while the folder is chosen: a file saved later shows on a refresh.
+void FileListTest::refreshAfterChoosingAFolderReadsItAgain() {
+    FolderList folders;
+    connect(&folders, &FolderList::pathChanged, m_list.get(), &FileList::setFolder);
+    folders.setPath(m_folder->path());
+    QCOMPARE(m_list->count(), 3);
+    m_folder->writeBytes(QStringLiteral("later.dat"), "x\r\n");
+    m_list->refresh();
+    QVERIFY(m_list->rowOf(QStringLiteral("later.dat")) >= 0);
 }
 
 void FileListTest::namesKeepTheirBytes_data() {
@@ -132,9 +202,9 @@ void FileListTest::namesKeepTheirBytes() {
     // The temporary folder's own clean-up reads names as text and would leave this one behind.
     const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
     m_list->refresh();
-    const QList<QListWidgetItem*> found = m_list->findItems(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    QCOMPARE(found.size(), 1);
-    m_list->setCurrentItem(found.first());
+    const int row = m_list->rowOf(shown);
+    QVERIFY(row >= 0);
+    m_list->setCurrentRow(row);
     QCOMPARE(m_reports->size(), 1);
     QCOMPARE(m_reports->first().at(0).value<FileName>().bytes(), bytes);
     QCOMPARE(m_list->selectedFile().bytes(), bytes);
@@ -182,6 +252,21 @@ void FileListTest::refreshReportsNothing() {
     m_reports->clear();
     m_list->refresh();
     QVERIFY(reported().isEmpty());
+}
+
+// Each row is read as the list shows it, and the selected row as the one in focus.
+void FileListTest::screenReaderReadsTheShownNames() {
+    m_list->setFocus();
+    m_list->setCurrentRow(1);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_list.get());
+    QVERIFY(face);
+    QStringList read;
+    for (int row = 0; row < face->childCount(); ++row)
+        read << face->child(row)->text(QAccessible::Name);
+    QCOMPARE(read, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.dat"), QStringLiteral("c.txt")}));
+    QAccessibleInterface* focused = face->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("b.dat"));
 }
 
 QTEST_MAIN(FileListTest)

@@ -114,10 +114,10 @@ QStringList snapshot(QWidget* window) {
 void clickFileName(QWidget* window, const QString& name) {
     auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
     QVERIFY(files);
-    const QList<QListWidgetItem*> items = files->findItems(name, Qt::MatchExactly);
-    QVERIFY2(items.size() == 1, qPrintable(name));
-    files->scrollToItem(items.first());
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items.first()).center());
+    const int row = files->rowOf(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    files->scrollToRow(row);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->rowRect(row).center());
 }
 
 void clickButton(QWidget* window, const QString& name) {
@@ -801,7 +801,7 @@ void MainWindowTest::vanishedFileLeavesTheWindowUsable() {
     QVERIFY(window->isVisible());
     auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
     QCOMPARE(files->count(), 1);
-    QVERIFY(files->findItems(QStringLiteral("b.dat"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(files->rowOf(QStringLiteral("b.dat")), -1);
     QCOMPARE(box(window, 4)->text(), QStringLiteral("A問1"));
     QCOMPARE(textOf(window, QStringLiteral("lblrec")), QStringLiteral("1/0"));
 

@@ -480,7 +480,7 @@ void OneCardTest::vanishedFileIsDroppedFromTheListQuietly() {
     QVERIFY(m_messages->shown.isEmpty());
     QVERIFY(window->isVisible());
     auto* files = window->findChild<FileList*>(QStringLiteral("File1"));
-    QVERIFY(files->findItems(QStringLiteral("gone.dat"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(files->rowOf(QStringLiteral("gone.dat")), -1);
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblrec"))->text(), QStringLiteral("1/0"));
 }
 

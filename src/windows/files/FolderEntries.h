@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace zelk {
 
@@ -20,5 +21,26 @@ enum class EntryKind { File, Folder };
 // bytes, which need not be UTF-8. Unsorted.
 QList<FileName> folderEntryNames(const FileName& folder, EntryKind kind,
                                  bool (*wanted)(QByteArrayView) = nullptr);
+
+// While one lives, `folder` is read from the system at most once: every folderEntryNames() of it
+// is answered from that one read. The folder list and the file list read the same folder one
+// after the other when it is chosen, and each read of 100,000 names takes tens of milliseconds.
+// Every link in it is looked up then, whatever `wanted` says. Only for a short span of the GUI
+// thread in which nothing writes to the folder.
+class FolderReadOnce {
+public:
+    explicit FolderReadOnce(const FileName& folder);
+    ~FolderReadOnce();
+    FolderReadOnce(const FolderReadOnce&) = delete;
+    FolderReadOnce& operator=(const FolderReadOnce&) = delete;
+
+private:
+    friend QList<FileName> folderEntryNames(const FileName&, EntryKind, bool (*)(QByteArrayView));
+    struct Entries;
+    static Entries* s_current;
+
+    std::unique_ptr<Entries> m_entries;
+    Entries* m_outer;
+};
 
 } // namespace zelk

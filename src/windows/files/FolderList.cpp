@@ -22,6 +22,9 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 void FolderList::setPath(const FileName& folder) {
     m_path = folder.absolutePath();
     volumes::rememberFolder(m_path);
+    // This list's subfolders and the file list's files, which follows the new path at once, come
+    // from one read of the folder.
+    const FolderReadOnce once(m_path);
     fill();
     emit pathChanged(m_path);
 }

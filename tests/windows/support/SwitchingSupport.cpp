@@ -70,10 +70,10 @@ void showFolder(QWidget* window, const QString& folder) {
 void clickFile(QWidget* window, const QString& name) {
     auto* list = window->findChild<FileList*>(QStringLiteral("File1"));
     QVERIFY(list);
-    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(items.size() == 1, qPrintable(name));
-    list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    const int row = list->rowOf(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    list->scrollToRow(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 } // namespace zelk::test
