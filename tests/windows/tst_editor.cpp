@@ -1,6 +1,6 @@
 #include "core/Cp932.h"
 #include "support/ChildProcess.h"
-#include "support/FolderBytes.h"
+#include "support/DiskBytes.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestSupport.h"
 #include "support/UsbStick.h"
@@ -42,46 +42,8 @@ using namespace zelk::test;
 
 namespace {
 
-QByteArray sjis(const QString& text) {
-    const Cp932::Encoded encoded = Cp932::encode(text);
-    Q_ASSERT(encoded.ok);
-    return encoded.bytes;
-}
-
-QByteArray crlfLines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += sjis(line) + "\r\n";
-    return bytes;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Reads or writes a whole file by the bytes of its path.
-QByteArray readPathBytes(const QByteArray& path) {
-    QFile file;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    return fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? file.readAll()
-                                                                                       : QByteArray();
-}
-
-bool writePathBytes(const QByteArray& path, const QByteArray& bytes) {
-    QFile file;
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
-           file.write(bytes) == bytes.size();
 }
 
 // An editor over a plain owner window, with its lists moved to a data folder.
@@ -763,7 +725,7 @@ void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     }
     const QByteArray path = folder + '/' + name;
-    QVERIFY(writePathBytes(path, sjis(QStringLiteral("古い")) + "\r\n"));
+    writeBytes(FileName::fromBytes(path), sjis(QStringLiteral("古い")) + "\r\n");
     // The temporary folder's own clean-up reads names as text and would leave these behind.
     const auto removeFile = qScopeGuard([&] {
         ::unlink(path.constData());
@@ -781,7 +743,7 @@ void EditorTest::listedNamesSaveAndDeleteByTheirBytes() {
     QByteArrayList expected{"kpri.da1"};
     if (button == u"Command3") {
         expected.append(name);
-        QCOMPARE(readPathBytes(path), sjis(QStringLiteral("新しい")) + "\r\n");
+        QCOMPARE(readBytes(FileName::fromBytes(path)), sjis(QStringLiteral("新しい")) + "\r\n");
     }
     std::sort(expected.begin(), expected.end());
     QCOMPARE(zelk::test::entryBytes(folder), expected);
@@ -1362,8 +1324,8 @@ void EditorTest::loadSaveNewAndDeleteOnStick() {
     UsbStick stick(kind);
     QVERIFY2(stick.isMounted(), "the stick could not be mounted");
     const QByteArray lesson = crlfLines(TempDataFolder::page());
-    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
-    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit2.dat")), "old\r\n"));
+    writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson);
+    writeBytes(stick.filePath(QStringLiteral("unit2.dat")), "old\r\n");
     EditorUnderTest t(stick.path());
     ChildLimits limits;
     limits.withoutRoot = true;
@@ -1432,7 +1394,7 @@ void EditorTest::fullStickKeepsOldFile() {
     UsbStick stick(kind);
     QVERIFY2(stick.isMounted(), "the stick could not be mounted");
     const QByteArray before = crlfLines(TempDataFolder::page());
-    QVERIFY(writeBytes(stick.filePath(QStringLiteral("old.dat")), before));
+    writeBytes(stick.filePath(QStringLiteral("old.dat")), before);
     QFile filler(stick.filePath(QStringLiteral("filler")));
     QVERIFY(filler.open(QIODevice::WriteOnly));
     const QByteArray block(1024 * 1024, '\0');

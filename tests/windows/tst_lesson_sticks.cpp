@@ -2,11 +2,10 @@
 // used by an ordinary user. A stick that can be written takes the working files beside the lesson;
 // a write-protected one is left as it is, and the working files go to the learner's own cache.
 
-#include "core/Cp932.h"
 #include "core/PageTable.h"
 #include "core/WorkingPlace.h"
 #include "support/ChildProcess.h"
-#include "support/FolderBytes.h"
+#include "support/DiskBytes.h"
 #include "support/ScriptedRandom.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
@@ -25,38 +24,13 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
 
 namespace {
-
-// The lines, each with CR LF, in code page 932 as a Windows PC writes a lesson.
-QByteArray crlfLines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += Cp932::encode(line).bytes + "\r\n";
-    return bytes;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 // The page with its ten pairs in reverse order, the header lines where they were.
 QStringList reversedPairs(const QStringList& page) {
@@ -130,7 +104,7 @@ void LessonSticksTest::loadAndShuffle() {
     QVERIFY2(stick.isMounted(), "the stick could not be mounted");
     const QStringList page = TempDataFolder::page();
     const QByteArray lesson = crlfLines(page);
-    QVERIFY(writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson));
+    writeBytes(stick.filePath(QStringLiteral("unit1.dat")), lesson);
     if (readOnly)
         QVERIFY2(stick.remountReadOnly(), "the stick could not be put back write-protected");
     QCOMPARE(readBytes(stick.filePath(QStringLiteral("unit1.dat"))), lesson);
@@ -235,10 +209,7 @@ void LessonSticksTest::unpackedFoldersOpenByTheirBytes() {
     }
     const QStringList page = TempDataFolder::page();
     const QByteArray lesson = crlfLines(page);
-    const int fd = ::open((folder + '/' + file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, lesson.constData(), size_t(lesson.size())), ssize_t(lesson.size()));
-    ::close(fd);
+    writeBytes(FileName::fromBytes(folder + '/' + file), lesson);
 
     PageTable table;
     auto window = std::make_unique<MainWindow>(table);
@@ -276,11 +247,7 @@ void LessonSticksTest::unpackedFoldersOpenByTheirBytes() {
     QByteArrayList expected{file, "kpri.da1"};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(entryBytes(folder), expected);
-    QFile copy(QFile::decodeName(folder + "/kpri.da1"));
-    const int copyFd = ::open((folder + "/kpri.da1").constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(copyFd >= 0);
-    QVERIFY(copy.open(copyFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-    QCOMPARE(copy.readAll(), crlfLines(shuffled) + "\r\n");
+    QCOMPARE(readBytes(FileName::fromBytes(folder + "/kpri.da1")), crlfLines(shuffled) + "\r\n");
     // Nothing was made under a name that merely looks the same.
     QCOMPARE(entryBytes(QFile::encodeName(archive.path())), QByteArrayList{folders.first()});
 }

@@ -1,9 +1,8 @@
 // `zelkora FILE` and `zelkora FOLDER`: where the lists start, which file the first main window
 // shows and selects, and what a name that cannot be loaded gives.
 
-#include "core/Cp932.h"
 #include "support/ChildProcess.h"
-#include "support/FolderBytes.h"
+#include "support/DiskBytes.h"
 #include "support/SwitchingSupport.h"
 #include "support/TestSupport.h"
 #include "windows/WindowSwitcher.h"
@@ -28,10 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zelk;
 using namespace zelk::test;
@@ -260,13 +257,7 @@ void StartFileTest::namesInCodePage932Bytes() {
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     const auto removeFolder = qScopeGuard([folder] { removeTree(folder); });
     const QByteArray lesson = folder + '/' + cp932 + ".dat";
-    QFile file;
-    const int fd = ::open(lesson.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    QVERIFY(fd >= 0);
-    QVERIFY(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
-    for (const QString& line : pageFrom(QStringLiteral("第1課")))
-        file.write(Cp932::encode(line).bytes + "\r\n");
-    file.close();
+    writeBytes(FileName::fromBytes(lesson), crlfLines(pageFrom(QStringLiteral("第1課"))));
 
     startWith(QList<FileName>{FileName::fromBytes(withFile ? lesson : folder)});
     QCOMPARE(mainWindow()->findChild<FolderList*>(QStringLiteral("Dir1"))->path().bytes(), folder);

@@ -9,7 +9,7 @@
 #include "core/PageTable.h"
 #include "core/RandomSource.h"
 #include "core/Shuffle.h"
-#include "support/FolderBytes.h"
+#include "support/DiskBytes.h"
 #include "support/ScriptedRandom.h"
 
 #include <QByteArray>
@@ -23,21 +23,12 @@
 
 namespace zelk::test {
 
-// Code-page-932 bytes of a text written in the test; the text must be representable.
-QByteArray sjis(const QString& text);
-// Each line encoded and followed by CR LF.
-QByteArray crlfLines(const QStringList& lines);
 // The 23 lines of a page whose texts carry a tag, "<tag>題名", "<tag>問1" ... "<tag>答10".
 QStringList pageTexts(const QString& tag);
 // Fills every field of every page with "old p.f" so that a test sees which fields a load left.
 void fillWithOldText(PageTable& table);
 QByteArray oldText(int page, int field);
 
-// Whole-file reads and writes by the path's own bytes.
-QByteArray readBytes(const FileName& path);
-void writeBytes(const FileName& path, const QByteArray& bytes);
-// Names of the entries of a folder, sorted.
-QStringList entries(const QString& folder);
 // How many file descriptors this process holds open.
 int openDescriptorCount();
 
