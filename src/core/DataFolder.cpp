@@ -1,23 +1,11 @@
 #include "core/DataFolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace zelk {
-
-QString dataPath(const QString& folder, const QString& name) {
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-FileName dataPath(const FileName& folder, const FileName& name) {
-    return FileName::inFolder(folder, name);
-}
 
 bool fileExists(const QString& path) {
     const QFileInfo info(path);
@@ -28,7 +16,7 @@ FileName typedName(const FileName& folder, const QString& typed) {
     const QString wanted = typed.normalized(QString::NormalizationForm_C);
     struct stat status {};
     if (typed.isEmpty() || typed.contains(QLatin1Char('/')) ||
-        ::lstat(dataPath(folder, FileName(typed)).bytes().constData(), &status) == 0)
+        ::lstat(FileName::inFolder(folder, typed).bytes().constData(), &status) == 0)
         return typed;
     // The entries by their bytes, as the lists show them. A link that points nowhere is an entry
     // too: it is what the name means.

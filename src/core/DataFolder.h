@@ -14,12 +14,6 @@ inline QString scratchFileName() {
     return QStringLiteral("kpri.da0");
 }
 
-// The path of a name in a folder: one separator between them, none added when the folder
-// path already ends with one (the root "/").
-QString dataPath(const QString& folder, const QString& name);
-// The same for a folder or a name kept in its own bytes.
-FileName dataPath(const FileName& folder, const FileName& name);
-
 // True when a regular file of that path exists; folders do not count.
 bool fileExists(const QString& path);
 

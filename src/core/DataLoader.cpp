@@ -18,7 +18,7 @@ LoadOutcome loaddata(PageTable& table, const FileName& folder, const FileName& n
     table.setPageCount(0);
     window.showPageIndicator();
 
-    const FileName path = dataPath(folder, name);
+    const FileName path = FileName::inFolder(folder, name);
     const FileBytes file = readFileBytes(path);
     if (!file.ok()) {
         outcome.failedStep = LoadStep::OpenDataFile;
@@ -43,7 +43,7 @@ LoadOutcome loaddata(PageTable& table, const FileName& folder, const FileName& n
     // The copy is never more open than the file it copies: a private file stays private in a
     // folder that others can read. It keeps the file's encoding: a UTF-16 file gets a UTF-16 copy.
     const WorkingPlace place(folder);
-    const QString workingCopy = dataPath(place.folder().path(), workingCopyName()).text();
+    const QString workingCopy = FileName::inFolder(place.folder().path(), workingCopyName()).text();
     const Result written = writeOwnFile(place.folder(), workingCopyName(),
                                         {file.codec.fileBytes(buffer + crLf())}, place.access(file.access));
     if (!written) {

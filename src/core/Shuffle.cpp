@@ -103,7 +103,7 @@ ShuffleOutcome shuffleToWorkingCopy(const FileName& folder, const FileName& sele
     ShuffleOutcome outcome;
     const WorkingPlace place(folder);
     const OpenFolder& workingFolder = place.folder();
-    const FileName dataFile = dataPath(folder, selectedName);
+    const FileName dataFile = FileName::inFolder(folder, selectedName);
 
     // Any entry of that name goes, a link that points nowhere too; a folder of that name stays,
     // and making the scratch file then fails.

@@ -17,8 +17,8 @@ class DataFolderTest : public QObject {
 
 private slots:
     void workingFileNames();
-    void dataPath_data();
-    void dataPath();
+    void inFolder_data();
+    void inFolder();
     void fileExists_data();
     void fileExists();
     void typedName_data();
@@ -32,7 +32,7 @@ void DataFolderTest::workingFileNames() {
     QCOMPARE(scratchFileName(), QStringLiteral("kpri.da0"));
 }
 
-void DataFolderTest::dataPath_data() {
+void DataFolderTest::inFolder_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
@@ -48,10 +48,10 @@ void DataFolderTest::dataPath_data() {
         << QStringLiteral("/home/taro") << QString() << QStringLiteral("/home/taro/");
 }
 
-void DataFolderTest::dataPath() {
+void DataFolderTest::inFolder() {
     QFETCH(QString, folder);
     QFETCH(QString, name);
-    QTEST(zelk::dataPath(folder, name), "path");
+    QTEST(FileName::inFolder(folder, name).text(), "path");
 }
 
 void DataFolderTest::fileExists_data() {
@@ -77,7 +77,7 @@ void DataFolderTest::fileExists() {
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.dat")), dir.filePath(QStringLiteral("link.dat"))));
     QVERIFY(
         QFile::link(dir.filePath(QStringLiteral("gone.dat")), dir.filePath(QStringLiteral("dangling.dat"))));
-    QTEST(zelk::fileExists(zelk::dataPath(dir.path(), entry)), "exists");
+    QTEST(zelk::fileExists(FileName::inFolder(dir.path(), entry).text()), "exists");
 }
 
 void DataFolderTest::typedName_data() {
@@ -173,7 +173,7 @@ void DataFolderTest::pathsKeepTheirBytes() {
     QCOMPARE(path.folderPart().bytes(), folderPart);
     QCOMPARE(path.lastPart().text(), lastShown);
     // A name in the folder keeps both its own bytes and the folder's.
-    const FileName file = zelk::dataPath(path, FileName::fromBytes("\x91\xe6.dat"));
+    const FileName file = FileName::inFolder(path, FileName::fromBytes("\x91\xe6.dat"));
     QCOMPARE(file.bytes(), (absolute.endsWith('/') ? absolute : absolute + '/') + "\x91\xe6.dat");
     QCOMPARE(file.text(), (shown.endsWith(u'/') ? shown : shown + u'/') + QStringLiteral("第.dat"));
 }

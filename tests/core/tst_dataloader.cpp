@@ -89,8 +89,9 @@ void DataLoaderTest::onePage_data() {
 void DataLoaderTest::onePage() {
     QFETCH(QByteArray, name);
     const FileName file = FileName::fromBytes(name);
-    writeBytes(dataPath(m_folder, file), readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat")));
-    const auto removeFile = qScopeGuard([&] { ::unlink(dataPath(m_folder, file).bytes().constData()); });
+    writeBytes(FileName::inFolder(m_folder, file), readBytes(QStringLiteral(ZELK_FIXTURES "/one-page.dat")));
+    const auto removeFile =
+        qScopeGuard([&] { ::unlink(FileName::inFolder(m_folder, file).bytes().constData()); });
     auto table = std::make_unique<PageTable>();
     RecordingWindow window(*table);
 
@@ -243,7 +244,8 @@ void DataLoaderTest::folderEndingInSeparator() {
     QCOMPARE(window.path, m_folder + QStringLiteral("/a.dat"));
     QVERIFY(!window.path.contains(QStringLiteral("//")));
     QVERIFY(QFile::exists(m_folder + QStringLiteral("/kpri.da1")));
-    QCOMPARE(dataPath(QStringLiteral("/"), QStringLiteral("a.dat")), QStringLiteral("/a.dat"));
+    QCOMPARE(FileName::inFolder(QStringLiteral("/"), QStringLiteral("a.dat")).text(),
+             QStringLiteral("/a.dat"));
 }
 
 void DataLoaderTest::unopenableFile_data() {
@@ -265,7 +267,7 @@ void DataLoaderTest::unopenableFile() {
 
     QCOMPARE(outcome.failedStep, LoadStep::OpenDataFile);
     QVERIFY(!outcome.ok());
-    QCOMPARE(outcome.path, dataPath(m_folder, name));
+    QCOMPARE(outcome.path, FileName::inFolder(m_folder, name).text());
     QVERIFY(!outcome.reason.isEmpty());
     // Step 1 has run: the indicator reads 1/0; nothing else was shown, the pages are untouched.
     QCOMPARE(window.steps, QStringList{QStringLiteral("indicator 1/0")});

@@ -524,7 +524,7 @@ void FileWritingTest::awkwardNames() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const FileName file = FileName::fromBytes(name);
-    const FileName path = dataPath(dir.path(), file);
+    const FileName path = FileName::inFolder(dir.path(), file);
     if (taken)
         writeBytes(path, "old\r\n");
     const SaveRules editor{.replaceExisting = true, .writeThroughOwnLink = true};

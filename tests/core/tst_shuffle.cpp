@@ -147,7 +147,7 @@ void ShuffleTest::codePage932Name() {
     // 第1課.dat as a Japanese Windows archive unpacks it: read by its own bytes, shown as text.
     const FileName name = FileName::fromBytes("\x91\xe6"
                                               "1\x89\xdb.dat");
-    const FileName dataFile = dataPath(m_folder, name);
+    const FileName dataFile = FileName::inFolder(m_folder, name);
     const QStringList lines = pageTexts(QStringLiteral("課"));
     writeBytes(dataFile, crlfLines(lines));
     const auto removeFile = qScopeGuard([&dataFile] { ::unlink(dataFile.bytes().constData()); });

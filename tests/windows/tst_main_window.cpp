@@ -766,7 +766,7 @@ void MainWindowTest::filePathInPanelOne() {
     QFETCH(QString, folder);
     QFETCH(QString, path);
     MainWindow* window = openWindow();
-    window->study().showFilePath(dataPath(folder, QStringLiteral("cards.dat")));
+    window->study().showFilePath(FileName::inFolder(folder, QStringLiteral("cards.dat")).text());
     QCOMPARE(panel(window, 1)->text(), path);
 }
 

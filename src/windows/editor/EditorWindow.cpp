@@ -219,7 +219,7 @@ void EditorWindow::loadFile(const FileName& name) {
     // No scratch file, or one that cannot go: the load carries on either way.
     const WorkingPlace place(folder);
     (void)clearOwnName(place.folder(), scratchFileName());
-    const FileBytes file = readFileBytes(dataPath(folder, name));
+    const FileBytes file = readFileBytes(FileName::inFolder(folder, name));
     if (!file.ok()) {
         // Gone or unreadable since the list was filled: the name box and the edit box keep what
         // they held, so a save still writes the text under the name it came with.
@@ -291,7 +291,7 @@ void EditorWindow::shuffle() {
     // The shuffle shows the file's lines in the edit box as it picks them: a file too large to
     // edit stays out of the box this way too.
     struct stat status {};
-    if (!name.isEmpty() && ::stat(dataPath(folder, name).bytes().constData(), &status) == 0 &&
+    if (!name.isEmpty() && ::stat(FileName::inFolder(folder, name).bytes().constData(), &status) == 0 &&
         status.st_size > MaxEditBytes) {
         showFailure(this, tooLargeToEditText(name.text()));
         return;
@@ -305,7 +305,7 @@ void EditorWindow::shuffle() {
     m_shownName = name;
     // The box holds lines of that file now, under its name: a save writes them in the file's
     // own form, decided from all of its bytes as a load decides it.
-    const FileBytes file = readFileBytes(dataPath(folder, name));
+    const FileBytes file = readFileBytes(FileName::inFolder(folder, name));
     if (file.ok()) {
         m_format = FileFormat::of(file.bytes, file.codec);
         m_source = file.access;
