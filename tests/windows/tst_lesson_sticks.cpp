@@ -1,6 +1,7 @@
 // A learner's lesson stick in the main window: FAT32, exFAT and NTFS through their FUSE drivers,
 // used by an ordinary user. A stick that can be written takes the working files beside the lesson;
 // a write-protected one is left as it is, and the working files go to the learner's own cache.
+// The folders of an unpacked archive open by their names' own bytes, whatever encoding they are in.
 
 #include "core/PageTable.h"
 #include "core/WorkingPlace.h"
